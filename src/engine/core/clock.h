@@ -5,10 +5,10 @@ namespace engine {
 inline constexpr float kFixedDeltaTime = 0.02f;
 
 struct Clock {
-    double time = 0.0;           // game time at the start of this frame (or fixed step)
-    float deltaTime = 0.0f;      // this frame's length; kFixedDeltaTime inside a fixed step
-    double fixedTime = 0.0;      // time of the last fixed step
-    long long frameCount = 0;    // frames completed
+    double time = 0.0;         // game time at the start of this frame (or fixed step)
+    float deltaTime = 0.0f;    // this frame's length; kFixedDeltaTime inside a fixed step
+    double fixedTime = 0.0;    // time of the last fixed step
+    long long frameCount = 0;  // frames completed
     long long fixedStepCount = 0;
     bool inFixedStep = false;
     float fixedDeltaTime = kFixedDeltaTime;

@@ -47,12 +47,14 @@ public:
     GameObject* find(std::string_view name) const;
     GameObject* findWithTag(std::string_view tag) const;
     // Appends (does not clear) every object with this tag.
-    void findObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out, bool includeInactive = false) const;
+    void findObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out,
+                            bool includeInactive = false) const;
     template <typename T>
     T* findComponent() const {
         for (const auto& o : m_objects)
             if (o->isAlive() && o->activeInHierarchy())
-                if (T* t = o->getComponent<T>()) return t;
+                if (T* t = o->getComponent<T>())
+                    return t;
         return nullptr;
     }
     size_t liveObjectCount() const;
@@ -83,7 +85,8 @@ public:
     template <typename T>
     T* sceneSystem() const {
         for (const auto& [type, system] : m_systems)
-            if (type == std::type_index(typeid(T))) return static_cast<T*>(system.get());
+            if (type == std::type_index(typeid(T)))
+                return static_cast<T*>(system.get());
         return nullptr;
     }
 
@@ -97,6 +100,18 @@ public:
     T* longLived() const {
         auto it = m_longLived.find(std::type_index(typeid(T)));
         return it == m_longLived.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    // --- device services made by the application (preference store, later audio and input):
+    // one per kind, not owned, looked up by type.
+    template <typename T>
+    void provideService(T& service) {
+        m_services[std::type_index(typeid(T))] = &service;
+    }
+    template <typename T>
+    T* service() const {
+        auto it = m_services.find(std::type_index(typeid(T)));
+        return it == m_services.end() ? nullptr : static_cast<T*>(it->second);
     }
 
     // --- time and randomness
@@ -173,6 +188,7 @@ private:
     long long m_scenesLoaded = 0;
     std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> m_systems;
     std::map<std::type_index, Ref<Component>> m_longLived;
+    std::map<std::type_index, void*> m_services;
 
     std::vector<Invocation> m_invocations;
     std::vector<RoutineEntry> m_routines;

@@ -13,34 +13,41 @@ GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
     for (const GameObject* o = this; o; o = o->m_parent)
-        if (!o->m_activeSelf) return false;
+        if (!o->m_activeSelf)
+            return false;
     return isAlive();
 }
 
 GameObject& GameObject::root() {
     GameObject* o = this;
-    while (o->m_parent) o = o->m_parent;
+    while (o->m_parent)
+        o = o->m_parent;
     return *o;
 }
 
 bool GameObject::isLongLived() const {
     const GameObject* o = this;
-    while (o->m_parent) o = o->m_parent;
+    while (o->m_parent)
+        o = o->m_parent;
     return o->m_longLived;
 }
 
 void GameObject::detachFromParent() {
-    if (!m_parent) return;
+    if (!m_parent)
+        return;
     auto& siblings = m_parent->m_children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     m_parent = nullptr;
 }
 
 void GameObject::setParent(GameObject* parent, bool keepWorldTransform) {
-    if (parent == m_parent || isDestroyed()) return;
-    if (parent && parent->isDestroyed()) return;
+    if (parent == m_parent || isDestroyed())
+        return;
+    if (parent && parent->isDestroyed())
+        return;
     for (GameObject* p = parent; p; p = p->m_parent)
-        if (p == this) return;  // would make a cycle
+        if (p == this)
+            return;  // would make a cycle
 
     const Vec3 worldPosition = m_transform.position();
     const float worldRotation = m_transform.rotation();
@@ -49,25 +56,30 @@ void GameObject::setParent(GameObject* parent, bool keepWorldTransform) {
 
     detachFromParent();
     m_parent = parent;
-    if (parent) parent->m_children.push_back(this);
+    if (parent)
+        parent->m_children.push_back(this);
 
     if (keepWorldTransform) {
         m_transform.setPosition(worldPosition);
         m_transform.setRotation(worldRotation);
         const Vec3 ps = parent ? parent->transform().lossyScale() : Vec3{1.0f, 1.0f, 1.0f};
         auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : a; };
-        m_transform.setLocalScale({safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)});
+        m_transform.setLocalScale(
+            {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)});
     }
     const bool nowActive = activeInHierarchy();
-    if (wasActive != nowActive) propagateActivation(nowActive);
+    if (wasActive != nowActive)
+        propagateActivation(nowActive);
 }
 
 void GameObject::setActive(bool active) {
-    if (active == m_activeSelf || isDestroyed()) return;
+    if (active == m_activeSelf || isDestroyed())
+        return;
     const bool wasActive = activeInHierarchy();
     m_activeSelf = active;
     const bool nowActive = activeInHierarchy();
-    if (wasActive != nowActive) propagateActivation(nowActive);
+    if (wasActive != nowActive)
+        propagateActivation(nowActive);
 }
 
 void GameObject::propagateActivation(bool nowActive) {
@@ -77,7 +89,8 @@ void GameObject::propagateActivation(bool nowActive) {
     }
     for (size_t i = 0; i < m_components.size() && isAlive(); ++i) {
         Component& c = *m_components[i];
-        if (c.m_destroyed) continue;
+        if (c.m_destroyed)
+            continue;
         if (nowActive)
             activateComponent(c);
         else
@@ -85,23 +98,28 @@ void GameObject::propagateActivation(bool nowActive) {
     }
     for (size_t i = 0; i < m_children.size() && isAlive(); ++i) {
         GameObject* child = m_children[i];
-        if (child->m_activeSelf) child->propagateActivation(nowActive);
+        if (child->m_activeSelf)
+            child->propagateActivation(nowActive);
     }
 }
 
 void GameObject::activateComponent(Component& c) {
-    if (c.m_destroyed || !activeInHierarchy()) return;
+    if (c.m_destroyed || !activeInHierarchy())
+        return;
     if (!c.m_awoken) {
         c.m_awoken = true;
         c.awake();
-        if (c.m_destroyed || !activeInHierarchy()) return;
+        if (c.m_destroyed || !activeInHierarchy())
+            return;
     }
     if (c.m_enabled && !c.m_enabledCalled) {
         c.m_enabledCalled = true;
         c.onEnable();
-        if (c.m_destroyed) return;
+        if (c.m_destroyed)
+            return;
     }
-    if (c.m_enabled && !c.m_started) m_engine.m_pendingStart.emplace_back(&c);
+    if (c.m_enabled && !c.m_started)
+        m_engine.m_pendingStart.emplace_back(&c);
 }
 
 void GameObject::deactivateComponent(Component& c) {
@@ -121,7 +139,8 @@ void GameObject::attach(std::unique_ptr<Component> component) {
         c.m_destroyed = true;
         return;
     }
-    if (!activeInHierarchy()) return;
+    if (!activeInHierarchy())
+        return;
     if (m_engine.constructing()) {
         m_engine.m_deferredActivation.emplace_back(this);
         return;
@@ -133,15 +152,18 @@ int GameObject::sendMessage(std::string_view handlerName, const MessageArg& arg)
     int handled = 0;
     for (size_t i = 0; i < m_components.size() && isAlive(); ++i) {
         Component& c = *m_components[i];
-        if (!c.m_destroyed && c.handleMessage(handlerName, arg)) ++handled;
+        if (!c.m_destroyed && c.handleMessage(handlerName, arg))
+            ++handled;
     }
     return handled;
 }
 
 int GameObject::broadcastMessage(std::string_view handlerName, const MessageArg& arg) {
-    if (!activeInHierarchy()) return 0;
+    if (!activeInHierarchy())
+        return 0;
     int handled = sendMessage(handlerName, arg);
-    for (size_t i = 0; i < m_children.size() && isAlive(); ++i) handled += m_children[i]->broadcastMessage(handlerName, arg);
+    for (size_t i = 0; i < m_children.size() && isAlive(); ++i)
+        handled += m_children[i]->broadcastMessage(handlerName, arg);
     return handled;
 }
 

@@ -59,27 +59,34 @@ public:
     T* getComponent() const {
         for (const auto& c : m_components)
             if (!c->m_destroyed)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = dynamic_cast<T*>(c.get()))
+                    return t;
         return nullptr;
     }
 
     template <typename T>
     T* getComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy()) return nullptr;
-        if (T* t = getComponent<T>()) return t;
+        if (!includeInactive && !activeInHierarchy())
+            return nullptr;
+        if (T* t = getComponent<T>())
+            return t;
         for (GameObject* child : m_children)
-            if (T* t = child->getComponentInChildren<T>(includeInactive)) return t;
+            if (T* t = child->getComponentInChildren<T>(includeInactive))
+                return t;
         return nullptr;
     }
 
     // Appends every T on this object and below (out is not cleared, so callers can reuse it).
     template <typename T>
     void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy()) return;
+        if (!includeInactive && !activeInHierarchy())
+            return;
         for (const auto& c : m_components)
             if (!c->m_destroyed)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (GameObject* child : m_children) child->getComponentsInChildren(out, includeInactive);
+                if (auto* t = dynamic_cast<T*>(c.get()))
+                    out.push_back(t);
+        for (GameObject* child : m_children)
+            child->getComponentsInChildren(out, includeInactive);
     }
 
     // Delivers to every handler of that name on this object's components; returns how many

@@ -30,11 +30,13 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* object) : m_object(object) {
-        if (object) m_token = object->lifeToken();
+        if (object)
+            m_token = object->lifeToken();
     }
     template <typename U>
     Ref(const Ref<U>& other) : m_object(other.get()) {
-        if (m_object) m_token = m_object->lifeToken();
+        if (m_object)
+            m_token = m_object->lifeToken();
     }
 
     T* get() const { return m_token.expired() ? nullptr : m_object; }

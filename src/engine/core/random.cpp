@@ -29,15 +29,20 @@ uint32_t Random::nextU32() {
     return static_cast<uint32_t>(result >> 32);
 }
 
-float Random::value() { return static_cast<float>(nextU32() / 4294967295.0); }
+float Random::value() {
+    return static_cast<float>(nextU32() / 4294967295.0);
+}
 
 int Random::range(int min, int maxExclusive) {
-    if (maxExclusive <= min) return min;
+    if (maxExclusive <= min)
+        return min;
     const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - min);
     return static_cast<int>(min + static_cast<int64_t>((static_cast<uint64_t>(nextU32()) * span) >> 32));
 }
 
-float Random::range(float min, float max) { return min + (max - min) * value(); }
+float Random::range(float min, float max) {
+    return min + (max - min) * value();
+}
 
 Vec2 Random::insideUnitCircle() {
     const float angle = range(0.0f, 2.0f * kPi);

@@ -39,7 +39,9 @@ public:
         std::coroutine_handle<promise_type> parent;
         std::coroutine_handle<promise_type> child;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
@@ -80,7 +82,8 @@ public:
     // The innermost routine now waiting (this one, or a routine it awaits).
     Handle leaf() const {
         Handle h = m_handle;
-        while (h && h.promise().child) h = h.promise().child;
+        while (h && h.promise().child)
+            h = h.promise().child;
         return h;
     }
 
@@ -95,7 +98,8 @@ public:
 
 private:
     void destroy() {
-        if (m_handle) m_handle.destroy();
+        if (m_handle)
+            m_handle.destroy();
         m_handle = {};
     }
     Handle m_handle;
@@ -114,11 +118,15 @@ struct WaitAwaiter {
 }  // namespace detail
 
 struct NextFrame {
-    detail::WaitAwaiter operator co_await() const { return {WaitCondition{WaitKind::NextFrame, 0.0, 0.0f, {}}}; }
+    detail::WaitAwaiter operator co_await() const {
+        return {WaitCondition{WaitKind::NextFrame, 0.0, 0.0f, {}}};
+    }
 };
 struct WaitSeconds {
     float seconds = 0.0f;
-    detail::WaitAwaiter operator co_await() const { return {WaitCondition{WaitKind::Seconds, 0.0, seconds, {}}}; }
+    detail::WaitAwaiter operator co_await() const {
+        return {WaitCondition{WaitKind::Seconds, 0.0, seconds, {}}};
+    }
 };
 struct WaitUntil {
     std::function<bool()> condition;
@@ -127,10 +135,14 @@ struct WaitUntil {
     }
 };
 struct WaitFixedStep {
-    detail::WaitAwaiter operator co_await() const { return {WaitCondition{WaitKind::FixedStep, 0.0, 0.0f, {}}}; }
+    detail::WaitAwaiter operator co_await() const {
+        return {WaitCondition{WaitKind::FixedStep, 0.0, 0.0f, {}}};
+    }
 };
 struct WaitEndOfFrame {
-    detail::WaitAwaiter operator co_await() const { return {WaitCondition{WaitKind::EndOfFrame, 0.0, 0.0f, {}}}; }
+    detail::WaitAwaiter operator co_await() const {
+        return {WaitCondition{WaitKind::EndOfFrame, 0.0, 0.0f, {}}};
+    }
 };
 
 }  // namespace engine

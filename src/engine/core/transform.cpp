@@ -21,7 +21,8 @@ Transform* Transform::parent() const {
 Vec3 Transform::transformPoint(Vec3 local) const {
     const Vec3 scaled{local.x * m_localScale.x, local.y * m_localScale.y, local.z * m_localScale.z};
     const Vec2 turned = rotateDegrees(scaled.xy(), m_localRotation);
-    const Vec3 inParent{turned.x + m_localPosition.x, turned.y + m_localPosition.y, scaled.z + m_localPosition.z};
+    const Vec3 inParent{turned.x + m_localPosition.x, turned.y + m_localPosition.y,
+                        scaled.z + m_localPosition.z};
     const Transform* p = parent();
     return p ? p->transformPoint(inParent) : inParent;
 }
@@ -32,10 +33,13 @@ Vec3 Transform::inverseTransformPoint(Vec3 world) const {
     const Vec3 d = inParent - m_localPosition;
     const Vec2 turned = rotateDegrees(d.xy(), -m_localRotation);
     auto safeDiv = [](float a, float b) { return std::fabs(b) > 1e-12f ? a / b : 0.0f; };
-    return {safeDiv(turned.x, m_localScale.x), safeDiv(turned.y, m_localScale.y), safeDiv(d.z, m_localScale.z)};
+    return {safeDiv(turned.x, m_localScale.x), safeDiv(turned.y, m_localScale.y),
+            safeDiv(d.z, m_localScale.z)};
 }
 
-Vec2 Transform::transformDirection(Vec2 local) const { return rotateDegrees(local, rotation()); }
+Vec2 Transform::transformDirection(Vec2 local) const {
+    return rotateDegrees(local, rotation());
+}
 
 Vec3 Transform::position() const {
     const Transform* p = parent();
@@ -59,7 +63,8 @@ void Transform::setRotation(float worldDegrees) {
 
 Vec3 Transform::lossyScale() const {
     const Transform* p = parent();
-    if (!p) return m_localScale;
+    if (!p)
+        return m_localScale;
     const Vec3 ps = p->lossyScale();
     return {ps.x * m_localScale.x, ps.y * m_localScale.y, ps.z * m_localScale.z};
 }

@@ -62,8 +62,10 @@ TEST(Destruction, DestroyingOthersAndSelfDuringUpdateIsSafe) {
         GameObject* next = nullptr;
         int* updatesAfterDeath = nullptr;
         void update() override {
-            if (!gameObject().isAlive()) ++*updatesAfterDeath;
-            if (next) engine().destroyImmediate(next);
+            if (!gameObject().isAlive())
+                ++*updatesAfterDeath;
+            if (next)
+                engine().destroyImmediate(next);
             engine().destroyImmediate(&gameObject());
         }
     };
@@ -75,7 +77,8 @@ TEST(Destruction, DestroyingOthersAndSelfDuringUpdateIsSafe) {
         c.updatesAfterDeath = &updatesAfterDeath;
         chain.push_back(&c);
     }
-    for (int i = 0; i + 1 < 50; ++i) chain[i]->next = &chain[i + 1]->gameObject();
+    for (int i = 0; i + 1 < 50; ++i)
+        chain[i]->next = &chain[i + 1]->gameObject();
     e.tick(0.02f);
     e.tick(0.02f);
     EXPECT_EQ(updatesAfterDeath, 0);

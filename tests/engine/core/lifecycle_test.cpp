@@ -61,7 +61,8 @@ TEST(Lifecycle, ComponentAddedDuringUpdateStartsNextFrame) {
         Log* log = nullptr;
         bool spawned = false;
         void update() override {
-            if (spawned) return;
+            if (spawned)
+                return;
             spawned = true;
             auto& r = engine().createObject("late").addComponent<Recorder>(*log, "late");
             r.m_logSteps = true;
@@ -81,7 +82,8 @@ TEST(Messages, DeliveredByHandlerNameAndMissingReceiverIsNoError) {
     struct Listener : engine::Component {
         std::string got;
         void awake() override {
-            addMessageHandler("OnMessageName", [this](const engine::MessageArg& a) { got = engine::messageText(a); });
+            addMessageHandler("OnMessageName",
+                              [this](const engine::MessageArg& a) { got = engine::messageText(a); });
         }
     };
     Engine e;

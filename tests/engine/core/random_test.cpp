@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "engine/core/random.h"
+
+#include <gtest/gtest.h>
 
 TEST(Random, SameSeedSameSequenceAndRangesHold) {
     engine::Random a(42), b(42), c(43);

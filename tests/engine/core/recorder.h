@@ -19,14 +19,17 @@ protected:
     void start() override { note("start"); }
     void fixedUpdate() override {
         ++fixedUpdates;
-        if (m_logSteps) note("fixed");
+        if (m_logSteps)
+            note("fixed");
     }
     void update() override {
         ++updates;
-        if (m_logSteps) note("update");
+        if (m_logSteps)
+            note("update");
     }
     void lateUpdate() override {
-        if (m_logSteps) note("late");
+        if (m_logSteps)
+            note("late");
     }
     void onDisable() override { note("disable"); }
     void onDestroy() override { note("destroy"); }

@@ -52,7 +52,8 @@ TEST(Routines, WaitSecondsAndNestedRoutines) {
     e.runFrames(4, 0.02f);  // 0.08 s
     EXPECT_EQ(log.size(), 2u);
     e.runFrames(2, 0.02f);  // 0.12 s
-    EXPECT_EQ(log, (std::vector<std::string>{"outer begins", "inner begins", "inner ends", "outer after inner"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"outer begins", "inner begins", "inner ends", "outer after inner"}));
     e.runFrames(2, 0.02f);
     EXPECT_EQ(log.back(), "outer after step");
 }
@@ -119,7 +120,8 @@ TEST(DelayedCalls, RunAfterTheirDelayAndNotForADestroyedOwner) {
 
     int repeats = 0;
     std::function<void()> again = [&] {
-        if (++repeats < 3) h.invoke(0.0f, again);
+        if (++repeats < 3)
+            h.invoke(0.0f, again);
     };
     h.invoke(0.0f, again);
     e.tick(0.02f);

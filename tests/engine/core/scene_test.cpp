@@ -43,7 +43,8 @@ TEST(Scenes, LoadByNameKeepsLongLivedObjectsAndTheFirstServiceInstance) {
     EXPECT_EQ(e.longLived<Service>(), first);
     std::vector<GameObject*> services;
     for (const char* name : {"sfx"})
-        if (GameObject* o = e.find(name)) services.push_back(o);
+        if (GameObject* o = e.find(name))
+            services.push_back(o);
     EXPECT_EQ(services.size(), 1u);
     EXPECT_EQ(e.liveObjectCount(), 2u);  // terrain and the one service
 
