@@ -8,6 +8,13 @@
 
 #include "engine/core/math.h"
 
+namespace engine {
+class Engine;
+class GameObject;
+class Transform;
+struct Collision;
+}  // namespace engine
+
 class scriptMisc {
 public:
     // Diagnostic lines are dropped unless this is on (the app's --debug-log switch sets it).
@@ -54,4 +61,26 @@ public:
     // 0 when they coincide.
     static float CalculateAngleOnXY(const engine::Vec3& source, const engine::Vec3& target);
     static float CalculateAngleOnXY(engine::Vec2 source, engine::Vec2 target);
+
+    // --- helpers on scene objects
+
+    // B - A in the plane (depth 0) into distance3D; true when its squared length is at most
+    // visionSqr. Terrain does not block it.
+    static bool ROVOD_CanASeeB(const engine::Transform& tA, const engine::Transform& tB, float visionSqr,
+                               engine::Vec3& distance3D);
+    // Line of sight from A to B through the playfield: blocked by anything but A, B (and what
+    // hangs below them) and water, whose pieces are the only terrain that is a trigger volume.
+    static bool ROVOD_CanASeeBAccurate(const engine::Transform& tA, const engine::Transform& tB);
+    // The normal of the first contact (from the other collider toward this one), or zero.
+    static engine::Vec3 GetCollisionNormal(const engine::Collision& collision);
+    // The first object named `name` at or below root, depth first; inactive ones only when asked.
+    static engine::GameObject* FindChildRecursive(engine::GameObject* root, std::string_view name,
+                                                  bool includeInactive);
+    // Switches the object, and with it everything below it, on or off.
+    static void SetEnabled(engine::GameObject* object, bool flag);
+    // The same for the first object with that name, active or not.
+    static void SetEnabled(engine::Engine& engine, std::string_view name, bool flag);
+    // Interface elements are hidden by moving them 10000 up: an active element still up there
+    // comes back down, an inactive one still in view goes up.
+    static void SetVisibility(engine::Transform& t);
 };

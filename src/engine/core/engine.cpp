@@ -87,9 +87,9 @@ void Engine::dontDestroyOnLoad(GameObject& object) {
     object.root().m_longLived = true;
 }
 
-GameObject* Engine::find(std::string_view name) const {
+GameObject* Engine::find(std::string_view name, bool includeInactive) const {
     for (const auto& o : m_objects)
-        if (o->isAlive() && o->name() == name && o->activeInHierarchy())
+        if (o->isAlive() && o->name() == name && (includeInactive || o->activeInHierarchy()))
             return o.get();
     return nullptr;
 }

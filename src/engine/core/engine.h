@@ -43,8 +43,8 @@ public:
     // Keeps the object (its root, with everything below) across scene loads.
     void dontDestroyOnLoad(GameObject& object);
 
-    // The first active object with this name / tag, or null.
-    GameObject* find(std::string_view name) const;
+    // The first active object with this name / tag (or any, when asked), or null.
+    GameObject* find(std::string_view name, bool includeInactive = false) const;
     GameObject* findWithTag(std::string_view tag) const;
     // Appends (does not clear) every object with this tag.
     void findObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out,
