@@ -1,0 +1,33 @@
+#include "app/app_options.h"
+
+#include <CLI/CLI.hpp>
+
+namespace app {
+
+ParseResult parseAppOptions(int argc, char** argv) {
+    ParseResult result;
+    AppOptions& o = result.options;
+    CLI::App cli{"Cavewing: rocket ships, gravity and destructible caves."};
+    cli.add_flag("--headless", o.headless, "Run without a window, display or sound device");
+    long long frames = 0;
+    auto* framesOption =
+        cli.add_option("--frames", frames, "Run this many frames, then quit")->check(CLI::NonNegativeNumber);
+    cli.add_option("--data-dir", o.dataDir, "Folder for saved settings (default: $XDG_DATA_HOME/cavewing)");
+    uint64_t seed = 0;
+    auto* seedOption = cli.add_option("--seed", seed, "Seed the random source, so a run repeats exactly");
+    cli.add_flag("--debug-log", o.debugLog, "Print the diagnostic log to standard error");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        result.exit = true;
+        result.exitCode = cli.exit(e);
+        return result;
+    }
+    if (*framesOption)
+        o.frames = frames;
+    if (*seedOption)
+        o.seed = seed;
+    return result;
+}
+
+}  // namespace app

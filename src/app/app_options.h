@@ -1,0 +1,25 @@
+#pragma once
+// The game's command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct AppOptions {
+    bool headless = false;
+    std::optional<long long> frames;  // run this many frames, then quit
+    std::string dataDir;              // empty: the default data directory
+    std::optional<uint64_t> seed;     // seeds the shared random source
+    bool debugLog = false;            // print the diagnostic log to stderr
+};
+
+struct ParseResult {
+    AppOptions options;
+    bool exit = false;  // --help or an error: leave with exitCode
+    int exitCode = 0;
+};
+
+ParseResult parseAppOptions(int argc, char** argv);
+
+}  // namespace app
