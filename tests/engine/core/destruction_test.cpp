@@ -10,8 +10,8 @@ using engine::testing::Recorder;
 using Log = std::vector<std::string>;
 
 TEST(Destruction, ImmediateTurnsReferencesNullAtOnceAndTakesChildren) {
+    Log log;  // outlives the engine, whose end still writes to it
     Engine e;
-    Log log;
     GameObject& parent = e.createObject("p");
     GameObject& child = e.createObject("c", &parent);
     parent.addComponent<Recorder>(log, "p");
@@ -86,8 +86,8 @@ TEST(Destruction, DestroyingOthersAndSelfDuringUpdateIsSafe) {
 }
 
 TEST(Destruction, DestroyedComponentLeavesItsObject) {
+    Log log;  // outlives the engine, whose end still writes to it
     Engine e;
-    Log log;
     GameObject& o = e.createObject("o");
     auto& r = o.addComponent<Recorder>(log, "r");
     e.destroyImmediate(&r);

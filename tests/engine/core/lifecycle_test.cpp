@@ -9,8 +9,8 @@ using engine::testing::Recorder;
 using Log = std::vector<std::string>;
 
 TEST(Lifecycle, HooksRunInOrderAcrossFrames) {
+    Log log;  // outlives the engine, whose end still writes to it
     Engine e;
-    Log log;
     auto& rec = e.createObject("a").addComponent<Recorder>(log, "a");
     rec.m_logSteps = true;
     EXPECT_EQ(log, (Log{"a:awake", "a:enable"}));
@@ -20,8 +20,8 @@ TEST(Lifecycle, HooksRunInOrderAcrossFrames) {
 }
 
 TEST(Lifecycle, FixedStepsFollowGameTimeNotFrameCount) {
+    Log log;  // outlives the engine, whose end still writes to it
     Engine e;
-    Log log;
     auto& rec = e.createObject("a").addComponent<Recorder>(log, "a");
     e.runFrames(100, 1.0f / 100.0f);  // one second in short frames
     EXPECT_EQ(rec.fixedUpdates, 50);
@@ -33,8 +33,8 @@ TEST(Lifecycle, FixedStepsFollowGameTimeNotFrameCount) {
 }
 
 TEST(Lifecycle, InactiveObjectWakesWhenActivatedAndDisableEnableToggle) {
+    Log log;  // outlives the engine, whose end still writes to it
     Engine e;
-    Log log;
     GameObject& parent = e.createObject("p");
     parent.setActive(false);
     GameObject& child = e.createObject("c", &parent);
@@ -68,8 +68,8 @@ TEST(Lifecycle, ComponentAddedDuringUpdateStartsNextFrame) {
             r.m_logSteps = true;
         }
     };
+    Log log;  // outlives the engine, whose end still writes to it
     Engine e;
-    Log log;
     e.createObject("s").addComponent<Spawner>().log = &log;
     e.tick(1.0f / 60.0f);
     EXPECT_EQ(log, (Log{"late:awake", "late:enable"}));
