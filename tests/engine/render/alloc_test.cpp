@@ -1,0 +1,60 @@
+// After warm-up, a frame of rendering and particle simulation allocates nothing: every
+// buffer is reused. Counted through the global operator new of this test program.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/render/particle_system.h"
+#include "engine/render/texture.h"
+#include "render_fixture.h"
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace engine::test {
+namespace {
+
+TEST_F(RenderTest, SteadyFramesAllocateNothing) {
+    camera({0.0f, 0.0f, 0.5f, 1.0f}, {0, 0});
+    camera({0.5f, 0.0f, 0.5f, 1.0f}, {0, 0}).setRenderHooks([](Camera&) {}, [](Camera&) {});
+    for (int i = 0; i < 20; ++i)
+        quad(kRed, {static_cast<float>(i % 5), 0, static_cast<float>(i)}, 3.0f, i % 3);
+    quad(kBlue, {0, 0, 0}).material().texture = Texture::generate(8, 8, textures::softDisc());
+    ParticleSettings s;
+    s.maxParticles = 300;
+    s.emissionRate = 2000.0f;
+    s.startLifetime = 0.5f;
+    ParticleSystem& ps = engine.createObject("particles").addComponent<ParticleSystem>(s);
+    ps.material().texture = Texture::generate(8, 8, textures::softDisc());
+
+    for (int i = 0; i < 30; ++i) {  // warm-up: pools and buffers reach their size
+        ps.simulate(1.0f / 60.0f);
+        renderer->render(engine);
+    }
+    const long long before = g_allocations.load();
+    for (int i = 0; i < 60; ++i) {
+        ps.simulate(1.0f / 60.0f);
+        renderer->render(engine);
+    }
+    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(ps.particleCount(), 300);
+}
+
+}  // namespace
+}  // namespace engine::test
