@@ -12,6 +12,9 @@ struct AppOptions {
     std::string dataDir;              // empty: the default data directory
     std::optional<uint64_t> seed;     // seeds the shared random source
     bool debugLog = false;            // print the diagnostic log to stderr
+    std::string screenshot;           // save the last frame here as PNG
+    int width = 1280;                 // window size in pixels
+    int height = 720;
 };
 
 struct ParseResult {
