@@ -27,4 +27,3 @@ std::string MakeColorCodedText(std::string_view text, int rgb) {
     out += kPop;
     return out;
 }
-

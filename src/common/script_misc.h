@@ -83,4 +83,21 @@ public:
     // Interface elements are hidden by moving them 10000 up: an active element still up there
     // comes back down, an inactive one still in view goes up.
     static void SetVisibility(engine::Transform& t);
+
+    // --- looks of scene objects
+
+    // Every mesh at or below t is moved to local depth 0 (visible) or -1000000 (behind every
+    // camera's far clip).
+    static void SetVisibilityRecursive(engine::Transform& t, bool visible);
+    // Every material of the object's mesh renderer takes the colour (each set only when it
+    // differs).
+    static void SetObjectColor(engine::GameObject* object, const engine::Color& color);
+    // The same, keeping the first material's alpha.
+    static void SetObjectColorIgnoreAlpha(engine::GameObject* object, const engine::Color& color);
+    // The same with the colour multiplied by the first material's colour.
+    static void ModulateObjectColor(engine::GameObject* object, const engine::Color& color);
+    // Grows or shrinks an effect: every particle system at or below the object scales its
+    // start size, gravity modifier and (when above 0.01) start speed, every light its range;
+    // those below the object also have their local position scaled.
+    static void ScaleParticleSystem(engine::GameObject* object, float scale);
 };

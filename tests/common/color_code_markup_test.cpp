@@ -1,9 +1,9 @@
 #include "common/color_code_markup.h"
-#include "engine/render/color_markup.h"
 
 #include <gtest/gtest.h>
 
 #include "common/script_misc.h"
+#include "engine/render/color_markup.h"
 
 TEST(ColorCodeString, WrapsTextInUpperCaseHexCode) {
     EXPECT_EQ(scriptMisc::ColorCodeString("Boomer", 0xFF0000), "[FF0000]Boomer[-]");
