@@ -1,0 +1,220 @@
+#include "engine/net/detail/wire.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace engine::detail {
+
+namespace {
+
+enum Tag : uint8_t { kBool, kInt, kFloat, kString, kVec3, kBytes, kPlayer, kViewId, kTagCount };
+static_assert(std::variant_size_v<NetValue> == kTagCount, "one wire tag per value kind");
+
+bool finite(float v) {
+    return std::isfinite(v);
+}
+
+}  // namespace
+
+void ByteWriter::u16(uint16_t v) {
+    m_out.push_back(static_cast<uint8_t>(v));
+    m_out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void ByteWriter::u32(uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        m_out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void ByteWriter::f32(float v) {
+    u32(std::bit_cast<uint32_t>(v));
+}
+void ByteWriter::f64(double v) {
+    const uint64_t bits = std::bit_cast<uint64_t>(v);
+    u32(static_cast<uint32_t>(bits));
+    u32(static_cast<uint32_t>(bits >> 32));
+}
+
+bool ByteReader::take(size_t n) {
+    if (!m_ok || n > m_in.size() - m_pos) {
+        m_ok = false;
+        return false;
+    }
+    return true;
+}
+uint8_t ByteReader::u8() {
+    if (!take(1))
+        return 0;
+    return m_in[m_pos++];
+}
+uint16_t ByteReader::u16() {
+    if (!take(2))
+        return 0;
+    const uint16_t v = static_cast<uint16_t>(m_in[m_pos] | (m_in[m_pos + 1] << 8));
+    m_pos += 2;
+    return v;
+}
+uint32_t ByteReader::u32() {
+    if (!take(4))
+        return 0;
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= static_cast<uint32_t>(m_in[m_pos + i]) << (8 * i);
+    m_pos += 4;
+    return v;
+}
+float ByteReader::f32() {
+    return std::bit_cast<float>(u32());
+}
+double ByteReader::f64() {
+    const uint64_t lo = u32();
+    const uint64_t hi = u32();
+    return std::bit_cast<double>(lo | (hi << 32));
+}
+std::span<const uint8_t> ByteReader::raw(size_t n) {
+    if (!take(n))
+        return {};
+    auto s = m_in.subspan(m_pos, n);
+    m_pos += n;
+    return s;
+}
+
+bool checkValue(const NetValue& value) {
+    if (const float* f = std::get_if<float>(&value))
+        return finite(*f);
+    if (const Vec3* v = std::get_if<Vec3>(&value))
+        return finite(v->x) && finite(v->y) && finite(v->z);
+    if (const std::string* s = std::get_if<std::string>(&value))
+        return s->size() <= kMaxStringBytes;
+    if (const Bytes* b = std::get_if<Bytes>(&value))
+        return b->size() <= kMaxBytesArgument;
+    if (const NetworkPlayer* p = std::get_if<NetworkPlayer>(&value))
+        return p->id >= -1;
+    if (const NetworkViewId* id = std::get_if<NetworkViewId>(&value))
+        return id->owner.id >= -1;
+    return true;
+}
+
+void writeValue(ByteWriter& w, const NetValue& value) {
+    w.u8(static_cast<uint8_t>(value.index()));
+    std::visit(
+        [&](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, bool>) {
+                w.u8(v ? 1 : 0);
+            } else if constexpr (std::is_same_v<T, int32_t>) {
+                w.i32(v);
+            } else if constexpr (std::is_same_v<T, float>) {
+                w.f32(v);
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                w.u32(static_cast<uint32_t>(v.size()));
+                w.raw({reinterpret_cast<const uint8_t*>(v.data()), v.size()});
+            } else if constexpr (std::is_same_v<T, Vec3>) {
+                w.f32(v.x);
+                w.f32(v.y);
+                w.f32(v.z);
+            } else if constexpr (std::is_same_v<T, Bytes>) {
+                w.u32(static_cast<uint32_t>(v.size()));
+                w.raw(v);
+            } else if constexpr (std::is_same_v<T, NetworkPlayer>) {
+                w.i32(v.id);
+            } else if constexpr (std::is_same_v<T, NetworkViewId>) {
+                w.i32(v.owner.id);
+                w.u32(v.number);
+            }
+        },
+        value);
+}
+
+bool readValue(ByteReader& r, NetValue& out) {
+    const uint8_t tag = r.u8();
+    if (!r.ok())
+        return false;
+    switch (tag) {
+        case kBool: {
+            const uint8_t b = r.u8();
+            if (b > 1)
+                r.fail();
+            else if (r.ok())
+                out = (b == 1);
+            break;
+        }
+        case kInt: {
+            const int32_t v = r.i32();
+            if (r.ok())
+                out = v;
+            break;
+        }
+        case kFloat: {
+            const float f = r.f32();
+            if (!finite(f))
+                r.fail();
+            else if (r.ok())
+                out = f;
+            break;
+        }
+        case kString: {
+            const uint32_t n = r.u32();
+            if (n > kMaxStringBytes) {
+                r.fail();
+                break;
+            }
+            auto s = r.raw(n);
+            if (!r.ok())
+                break;
+            if (auto* existing = std::get_if<std::string>(&out))
+                existing->assign(reinterpret_cast<const char*>(s.data()), s.size());
+            else
+                out = std::string(reinterpret_cast<const char*>(s.data()), s.size());
+            break;
+        }
+        case kVec3: {
+            Vec3 v;
+            v.x = r.f32();
+            v.y = r.f32();
+            v.z = r.f32();
+            if (!finite(v.x) || !finite(v.y) || !finite(v.z))
+                r.fail();
+            else if (r.ok())
+                out = v;
+            break;
+        }
+        case kBytes: {
+            const uint32_t n = r.u32();
+            if (n > kMaxBytesArgument) {
+                r.fail();
+                break;
+            }
+            auto s = r.raw(n);
+            if (!r.ok())
+                break;
+            if (auto* existing = std::get_if<Bytes>(&out))
+                existing->assign(s.begin(), s.end());
+            else
+                out = Bytes(s.begin(), s.end());
+            break;
+        }
+        case kPlayer: {
+            const int32_t id = r.i32();
+            if (id < -1)
+                r.fail();
+            else if (r.ok())
+                out = NetworkPlayer{id};
+            break;
+        }
+        case kViewId: {
+            NetworkViewId id;
+            id.owner.id = r.i32();
+            id.number = r.u32();
+            if (id.owner.id < -1)
+                r.fail();
+            else if (r.ok())
+                out = id;
+            break;
+        }
+        default:
+            r.fail();
+    }
+    return r.ok();
+}
+
+}  // namespace engine::detail

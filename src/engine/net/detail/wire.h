@@ -1,0 +1,63 @@
+#pragma once
+// Byte-level encoding shared by every packet: little-endian integers, IEEE floats, and the
+// typed values of remote calls and state records. The reader never reads past its end and
+// never trusts a length; a failed read leaves it failed, so decoders check once at the end.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "engine/net/net_types.h"
+
+namespace engine::detail {
+
+class ByteWriter {
+public:
+    explicit ByteWriter(Bytes& out) : m_out(out) {}
+    void u8(uint8_t v) { m_out.push_back(v); }
+    void u16(uint16_t v);
+    void u32(uint32_t v);
+    void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
+    void f32(float v);
+    void f64(double v);
+    void raw(std::span<const uint8_t> bytes) { m_out.insert(m_out.end(), bytes.begin(), bytes.end()); }
+    size_t size() const { return m_out.size(); }
+
+private:
+    Bytes& m_out;
+};
+
+class ByteReader {
+public:
+    explicit ByteReader(std::span<const uint8_t> in) : m_in(in) {}
+    bool ok() const { return m_ok; }
+    bool atEnd() const { return m_pos == m_in.size(); }
+    size_t remaining() const { return m_in.size() - m_pos; }
+    void fail() { m_ok = false; }
+
+    uint8_t u8();
+    uint16_t u16();
+    uint32_t u32();
+    int32_t i32() { return static_cast<int32_t>(u32()); }
+    float f32();
+    double f64();
+    // A view of the next n bytes, or an empty view (and failure) when fewer remain.
+    std::span<const uint8_t> raw(size_t n);
+
+private:
+    bool take(size_t n);
+    std::span<const uint8_t> m_in;
+    size_t m_pos = 0;
+    bool m_ok = true;
+};
+
+// A value that the receiver would refuse is refused by the sender too: checkValue is false for
+// non-finite floats, strings over kMaxStringBytes and byte arrays over kMaxBytesArgument.
+bool checkValue(const NetValue& value);
+void writeValue(ByteWriter& w, const NetValue& value);
+// Reads into out (reusing its storage where it can); out keeps its old value on failure. False, with the
+// reader failed, for an unknown tag, a length over its limit, a truncated value, a non-finite float, a
+// boolean other than 0 or 1, or a player below -1.
+bool readValue(ByteReader& r, NetValue& out);
+
+}  // namespace engine::detail
