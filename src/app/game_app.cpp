@@ -8,6 +8,8 @@
 #include "engine/device/device.h"
 #include "engine/http/http_client.h"
 #include "engine/input/input.h"
+#include "engine/net/in_process_transport.h"
+#include "engine/net/network.h"
 #include "engine/platform/platform.h"
 #include "engine/prefs/data_directory.h"
 #include "engine/prefs/preference_store.h"
@@ -33,7 +35,14 @@ struct GameApp::Services {
         : platform({.headless = o.headless}),
           renderer(renderSettings(o)),
           audio({.forceNull = o.headless}),
+          netHub(steadySeconds),
+          transport(netHub.createTransport()),
+          network(*transport),
           engine(seedFrom(o)) {}
+
+    static double steadySeconds() {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
 
     static engine::RenderSettings renderSettings(const AppOptions& o) {
         engine::RenderSettings rs;
@@ -50,6 +59,10 @@ struct GameApp::Services {
     engine::HttpClient http;
     engine::Input input;
     engine::PreferenceStore preferences;
+    // A local match is a server with no connections; network play swaps in a socket transport.
+    engine::InProcessHub netHub;
+    std::unique_ptr<engine::InProcessTransport> transport;
+    engine::Network network;
     engine::Engine engine;
 };
 
@@ -68,6 +81,7 @@ GameApp::GameApp(const AppOptions& options) : m_options(options), m_services(std
     s.engine.provideService(s.http);
     s.engine.provideService(s.input);
     s.engine.provideService(s.preferences);
+    s.engine.provideService(s.network);
     engine::connectQuitToEngine(s.device, s.engine);
 
     scenes::registerScenes(s.engine);
@@ -85,6 +99,7 @@ int GameApp::run(const volatile int& stopSignal) {
         if (m_options.frames && frame >= *m_options.frames) break;
         if (!s.platform.pumpEvents(s.input)) break;
         s.http.poll();
+        s.network.poll();
         s.engine.tick(kFrameSeconds);
         s.renderer.render(s.engine);
         s.renderer.present();

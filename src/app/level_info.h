@@ -1,0 +1,12 @@
+#pragma once
+// `cavewing --level-info FILE|-`: loads a level string headless, as a match would, and prints
+// one JSON object describing it (camera, settings, object counts by kind and type, extent).
+#include <iosfwd>
+#include <string>
+
+// Reads the level from the file, or from standard input for "-". Prints the description, or
+// {"error":"..."} for an unreadable file or a bad level; returns 0 only for a good level.
+int runLevelInfo(const std::string& fileOrDash, std::ostream& out);
+
+// The same for a level string already in memory.
+int printLevelInfo(const std::string& levelString, std::ostream& out);
