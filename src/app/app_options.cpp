@@ -17,6 +17,8 @@ ParseResult parseAppOptions(int argc, char** argv) {
     auto* seedOption = cli.add_option("--seed", seed, "Seed the random source, so a run repeats exactly");
     cli.add_flag("--debug-log", o.debugLog, "Print the diagnostic log to standard error");
     cli.add_option("--screenshot", o.screenshot, "Save the last frame as a PNG file when the game ends");
+    cli.add_option("--level-info", o.levelInfo,
+                   "Load a level file (- for standard input) as a match would and print it as JSON");
     cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(160, 16384));
     cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(120, 16384));
     try {

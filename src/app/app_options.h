@@ -15,6 +15,7 @@ struct AppOptions {
     std::string screenshot;           // save the last frame here as PNG
     int width = 1280;                 // window size in pixels
     int height = 720;
+    std::string levelInfo;            // print facts about this level file ("-": standard input), then quit
 };
 
 struct ParseResult {

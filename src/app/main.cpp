@@ -1,8 +1,10 @@
 // The game's executable: parses the command line and runs the game.
 #include <csignal>
+#include <iostream>
 
 #include "app/app_options.h"
 #include "app/game_app.h"
+#include "app/level_info.h"
 #include "common/script_misc.h"
 
 namespace {
@@ -15,6 +17,7 @@ int main(int argc, char** argv) {
     if (parsed.exit) return parsed.exitCode;
 
     scriptMisc::sm_printDebugLog = parsed.options.debugLog;
+    if (!parsed.options.levelInfo.empty()) return runLevelInfo(parsed.options.levelInfo, std::cout);
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
 

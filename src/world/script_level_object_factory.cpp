@@ -1,0 +1,119 @@
+#include "world/script_level_object_factory.h"
+
+#include "engine/core/engine.h"
+#include "world/level_object_network.h"
+#include "world/script_base.h"
+#include "world/script_decoration.h"
+#include "world/script_editor_physics_object.h"
+#include "world/script_level_item_templates.h"
+
+namespace {
+
+// Bases get their building this far above them.
+constexpr engine::Vec3 kBuildingOffset{0.0f, 50.0f, 0.0f};
+
+bool inList(const std::vector<std::string>& list, int index) {
+    return index >= 0 && static_cast<size_t>(index) < list.size() &&
+           !list[static_cast<size_t>(index)].empty();
+}
+
+engine::GameObject* makeBase(engine::Engine& engine, engine::Vec3 position,
+                             scriptLevelItemTemplates& templates, int subType, float scale) {
+    const bool repairShop = subType != 0;
+    engine::GameObject* object =
+        engine.instantiate(repairShop ? templates.m_repairShopTemplate : templates.m_baseTemplate, position);
+    if (!object)
+        return nullptr;
+    scriptBase* base = object->getComponent<scriptBase>();
+    if (!base)
+        return object;
+    base->SetScale(scale);
+    base->m_building = engine.instantiate(
+        repairShop ? templates.m_repairShopBuildingTemplate : templates.m_baseBuildingTemplate,
+        position + kBuildingOffset);
+    return object;
+}
+
+}  // namespace
+
+bool scriptLevelObjectFactory::HasPhysicsObjectTemplate(const scriptLevelItemTemplates& templates,
+                                                        int subType) {
+    return inList(templates.PhysicsObjectTemplates(), subType) &&
+           templates.engine().hasTemplate(templates.PhysicsObjectTemplates()[static_cast<size_t>(subType)]);
+}
+
+bool scriptLevelObjectFactory::HasSpawnPointTemplate(const scriptLevelItemTemplates& templates, int subType) {
+    return inList(templates.m_spawnPointTemplates, subType) &&
+           templates.engine().hasTemplate(templates.m_spawnPointTemplates[static_cast<size_t>(subType)]);
+}
+
+engine::GameObject* scriptLevelObjectFactory::AddNewObject(int type, engine::Vec3 position,
+                                                           scriptLevelItemTemplates& templates, int subType,
+                                                           float scale, float rotation, bool useGravity,
+                                                           bool isStatic) {
+    engine::Engine& engine = templates.engine();
+    switch (type) {
+        case ADD_POLYGON:
+            return engine.instantiate(templates.m_polygonTemplate, position);
+        case ADD_SPAWN_POINT:
+            if (!inList(templates.m_spawnPointTemplates, subType))
+                return nullptr;
+            return engine.instantiate(templates.m_spawnPointTemplates[static_cast<size_t>(subType)],
+                                      position);
+        case ADD_BASE:
+            return makeBase(engine, position, templates, subType, scale);
+        case ADD_PHYSICS_OBJECT: {
+            const int bits = scriptEditorPhysicsObject::GetMiscBits(useGravity, isStatic);
+            LevelObjectNetwork* network = engine.service<LevelObjectNetwork>();
+            const LevelObjectNetwork::Role role = network ? network->role() : LevelObjectNetwork::Role::None;
+            if (role == LevelObjectNetwork::Role::Client)
+                return nullptr;
+            if (role == LevelObjectNetwork::Role::Server) {
+                if (!PhysicsObjectTypeIds::isValidType(subType))
+                    return nullptr;
+                PhysicsObjectCreation creation;
+                creation.subType = subType;
+                creation.position = position;
+                creation.scale = scale;
+                creation.rotation = rotation;
+                creation.miscBits = bits;
+                creation.allocateViewId =
+                    scriptEditorPhysicsObject::ALLOCATE_VIEW_ID[static_cast<size_t>(subType)];
+                return network->createPhysicsObject(creation);
+            }
+            return ROVOD_CreatePhysicsObject(subType, position, scale, rotation, bits, templates);
+        }
+        case ADD_POLYGON_VERTEX:
+            return engine.instantiate(templates.m_polygonVertexTemplate, position);
+        case ADD_DECORATION: {
+            const int k = scriptDecoration::ValidateType(subType);
+            engine::GameObject* object = engine.instantiate(
+                templates.m_decorationTemplates[static_cast<size_t>(k)], position, rotation);
+            if (object)
+                if (scriptDecoration* decoration = object->getComponent<scriptDecoration>())
+                    decoration->SetScale(scale);
+            return object;
+        }
+        default:
+            return nullptr;
+    }
+}
+
+engine::GameObject* scriptLevelObjectFactory::ROVOD_CreatePhysicsObject(int subType, engine::Vec3 position,
+                                                                        float scale, float rotation,
+                                                                        int miscBits,
+                                                                        scriptLevelItemTemplates& templates) {
+    const std::vector<std::string>& list = templates.PhysicsObjectTemplates();
+    if (!inList(list, subType))
+        return nullptr;
+    engine::GameObject* object = templates.engine().instantiate(list[static_cast<size_t>(subType)], position);
+    if (!object)
+        return nullptr;
+    if (scriptEditorPhysicsObject* physicsObject = object->getComponent<scriptEditorPhysicsObject>()) {
+        physicsObject->m_type = subType;
+        physicsObject->SetScale(scale);
+        physicsObject->SetRotation(rotation);
+        physicsObject->SetMiscBits(miscBits);
+    }
+    return object;
+}
