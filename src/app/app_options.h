@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -15,7 +16,14 @@ struct AppOptions {
     std::string screenshot;           // save the last frame here as PNG
     int width = 1280;                 // window size in pixels
     int height = 720;
-    std::string levelInfo;            // print facts about this level file ("-": standard input), then quit
+    // Quick start straight into a local match, until the menus exist.
+    std::vector<int> localMatchLevels;  // level identifiers of the slots (at most 3); empty: no match
+    int localPlayers = 1;
+    int aiPilots = 0;
+    int timeLimitM = 5;
+    int scoreTarget = 5;
+    bool uiDemo = false;    // open the widget demo screen instead of the first scene
+    std::string levelInfo;  // print facts about this level file ("-": standard input), then quit
 };
 
 struct ParseResult {

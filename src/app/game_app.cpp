@@ -1,8 +1,11 @@
 #include "app/game_app.h"
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <string>
 
+#include "app/quick_start.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
 #include "engine/device/device.h"
@@ -15,7 +18,7 @@
 #include "engine/prefs/preference_store.h"
 #include "engine/render/renderer.h"
 #include "scenes/register_scenes.h"
-#include "scenes/scene_names.h"
+#include "screens/scene_names.h"
 
 namespace app {
 
@@ -23,7 +26,8 @@ namespace {
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 
 uint64_t seedFrom(const AppOptions& options) {
-    if (options.seed) return *options.seed;
+    if (options.seed)
+        return *options.seed;
     return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 }  // namespace
@@ -66,7 +70,8 @@ struct GameApp::Services {
     engine::Engine engine;
 };
 
-GameApp::GameApp(const AppOptions& options) : m_options(options), m_services(std::make_unique<Services>(options)) {
+GameApp::GameApp(const AppOptions& options)
+    : m_options(options), m_services(std::make_unique<Services>(options)) {
     Services& s = *m_services;
     // Saved settings: a damaged file is set aside (the store says so on stderr) and the game
     // goes on with defaults.
@@ -85,27 +90,39 @@ GameApp::GameApp(const AppOptions& options) : m_options(options), m_services(std
     engine::connectQuitToEngine(s.device, s.engine);
 
     scenes::registerScenes(s.engine);
-    s.engine.loadScene(scenes::kFirstScene);
 }
 
 GameApp::~GameApp() = default;
 
 int GameApp::run(const volatile int& stopSignal) {
     Services& s = *m_services;
+    if (m_options.uiDemo) {
+        s.engine.loadScene(scenes::kUiDemoScene);
+    } else if (m_options.localMatchLevels.empty()) {
+        s.engine.loadScene(SceneNames::FIRST);
+    } else if (std::string error; !startLocalMatch(m_options, s.engine, s.network, error)) {
+        std::fprintf(stderr, "cavewing: %s\n", error.c_str());
+        return 2;
+    }
     // Headless runs go as fast as they can with a fixed frame length, so they repeat exactly;
     // otherwise frames follow the wall clock.
-    if (!m_options.headless) s.device.setTargetFrameRate(60);
+    if (!m_options.headless)
+        s.device.setTargetFrameRate(60);
     for (long long frame = 0; !stopSignal && !s.engine.quitRequested(); ++frame) {
-        if (m_options.frames && frame >= *m_options.frames) break;
-        if (!s.platform.pumpEvents(s.input)) break;
+        if (m_options.frames && frame >= *m_options.frames)
+            break;
+        if (!s.platform.pumpEvents(s.input))
+            break;
         s.http.poll();
         s.network.poll();
         s.engine.tick(kFrameSeconds);
         s.renderer.render(s.engine);
         s.renderer.present();
-        if (!m_options.headless) s.device.frameLimiter().sleepToHoldRate();
+        if (!m_options.headless)
+            s.device.frameLimiter().sleepToHoldRate();
     }
-    if (!m_options.screenshot.empty() && !s.renderer.saveScreenshot(m_options.screenshot)) return 1;
+    if (!m_options.screenshot.empty() && !s.renderer.saveScreenshot(m_options.screenshot))
+        return 1;
     return 0;
 }
 

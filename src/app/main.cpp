@@ -9,15 +9,19 @@
 
 namespace {
 volatile std::sig_atomic_t g_stopSignal = 0;
-void onStopSignal(int) { g_stopSignal = 1; }
+void onStopSignal(int) {
+    g_stopSignal = 1;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     const app::ParseResult parsed = app::parseAppOptions(argc, argv);
-    if (parsed.exit) return parsed.exitCode;
+    if (parsed.exit)
+        return parsed.exitCode;
 
     scriptMisc::sm_printDebugLog = parsed.options.debugLog;
-    if (!parsed.options.levelInfo.empty()) return runLevelInfo(parsed.options.levelInfo, std::cout);
+    if (!parsed.options.levelInfo.empty())
+        return runLevelInfo(parsed.options.levelInfo, std::cout);
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
 

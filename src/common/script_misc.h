@@ -84,6 +84,22 @@ public:
     // comes back down, an inactive one still in view goes up.
     static void SetVisibility(engine::Transform& t);
 
+    // --- interface elements
+
+    // The label on the object (or on the named object) gets the text; nothing without one.
+    static void SetLabelText(engine::GameObject* object, std::string_view text);
+    static void SetLabelText(engine::Engine& engine, std::string_view objectName, std::string_view text);
+    // The value of the check box on the object; false without one.
+    static bool ReadCheckBox(engine::GameObject* object);
+    // Sets the check box only when its value differs (so no change message goes out for nothing).
+    static void WriteCheckBox(engine::GameObject* object, bool value);
+    // alpha = (v - min) / max, at most 1; the sprite is switched off below 0.00001 and on
+    // otherwise. Returns the alpha.
+    static float SetUISpriteAlpha(engine::Transform& spriteT, float min, float max, float v);
+    // The widget on the object takes the alpha (clamped to 0..1); with hideWhenClear it is
+    // switched off below 0.00001 and on otherwise.
+    static void SetUIElementAlpha(engine::GameObject* object, float alpha, bool hideWhenClear = true);
+
     // --- looks of scene objects
 
     // Every mesh at or below t is moved to local depth 0 (visible) or -1000000 (behind every

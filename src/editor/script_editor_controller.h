@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 // The level editor's controller. For now it only carries the level-wide settings that a level
 // string sets and the match reads; they are process-wide and keep the last level's values.
 #include "engine/core/component.h"
@@ -15,6 +16,8 @@ public:
     static inline int sm_backgroundID = 0;
     // Background music index (0..4 in the editor, 4 = silence).
     static inline int sm_bgmID = 0;
+    // The level being edited, kept while a test play runs so the editor can reload it.
+    static inline std::string sm_levelBackup;
 
     // Back to the values a fresh process starts with (tests and tools that load several
     // levels and must not inherit settings from an earlier one).

@@ -18,14 +18,17 @@ void buildFirstScene(engine::Engine& e) {
     // A cave ceiling and floor, so the card reads as the game it opens.
     const engine::Color rock{0.32f, 0.27f, 0.22f, 1};
     e.createObject("ceiling").addComponent<engine::MeshRenderer>(
-        engine::Mesh::makePolygon({{-700, 220}, {-300, 260}, {0, 200}, {250, 280}, {700, 230}, {700, 400}, {-700, 400}}, rock),
+        engine::Mesh::makePolygon(
+            {{-700, 220}, {-300, 260}, {0, 200}, {250, 280}, {700, 230}, {700, 400}, {-700, 400}}, rock),
         engine::Material{});
     e.createObject("floor").addComponent<engine::MeshRenderer>(
-        engine::Mesh::makePolygon({{-700, -400}, {700, -400}, {700, -250}, {300, -200}, {0, -270}, {-350, -210}, {-700, -260}},
-                                  rock),
+        engine::Mesh::makePolygon(
+            {{-700, -400}, {700, -400}, {700, -250}, {300, -200}, {0, -270}, {-350, -210}, {-700, -260}},
+            rock),
         engine::Material{});
     e.createObject("ship").addComponent<engine::MeshRenderer>(
-        engine::Mesh::makePolygon({{0, 40}, {22, -25}, {0, -12}, {-22, -25}}, {0.9f, 0.75f, 0.2f, 1}), engine::Material{});
+        engine::Mesh::makePolygon({{0, 40}, {22, -25}, {0, -12}, {-22, -25}}, {0.9f, 0.75f, 0.2f, 1}),
+        engine::Material{});
 
     engine::TextStyle style;
     style.size = 72;

@@ -3,10 +3,13 @@
 #include "common/script_misc.h"
 #include "engine/core/engine.h"
 
-void scriptLoadingScreenManager::awake() { ++sm_visits; }
+void scriptLoadingScreenManager::awake() {
+    ++sm_visits;
+}
 
 void scriptLoadingScreenManager::update() {
-    if (--m_framesUntilNextScreen >= 0) return;
+    if (--m_framesUntilNextScreen >= 0)
+        return;
     m_framesUntilNextScreen = 1 << 30;  // load once
     if (!engine().loadScene(sm_loadNextSceneName))
         scriptMisc::DebugLog("scriptLoadingScreenManager: no scene \"" + sm_loadNextSceneName + "\"");

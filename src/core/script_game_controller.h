@@ -1,0 +1,109 @@
+#pragma once
+// The in-game controller: loads the level of the current slot, runs the fixed-step main loop
+// and the match rules (level clock, time limit, score target), keeps the clock in step across
+// the network, scores kills, shows the level captions and leaves the scene at the end of each
+// level. One per in-game scene (and in the editor's test scene), reachable through sm_this.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/weapon_tables.h"
+#include "engine/core/math.h"
+#include "engine/net/network_view.h"
+
+class scriptPlayer;
+class scriptLevelItemTemplates;
+namespace engine {
+class GameObject;
+class Network;
+}  // namespace engine
+
+class scriptGameController : public engine::NetworkBehaviour, public WeaponTables {
+public:
+    static inline scriptGameController* sm_this = nullptr;
+    static inline std::string sm_testLevel;
+    static inline float sm_timeSinceLevelLoadS = 0.0f;
+    static inline float sm_deltaTime = 0.0f;
+    static inline int sm_aiBotsN = 0;
+    static inline bool sm_disabled = false;
+    static constexpr float DEATH_DELAY_S = 2.0f;
+    static constexpr float CAMERA_SPEED = 10000.0f;
+    // The controller's view: every device builds it with the scene, so it has a scene identity.
+    static constexpr engine::NetworkViewId VIEW_ID = engine::NetworkViewId::scene(1);
+    // Local matches and test plays run on a server with no connections on this port.
+    static constexpr int LOCAL_SERVER_PORT = 25000;
+
+    // --- scene data
+    std::vector<scriptPlayer*> m_players;
+    std::vector<engine::GameObject*> m_loadingScreens;
+    engine::GameObject* m_clearCamera = nullptr;
+    scriptLevelItemTemplates* m_levelItemTemplates = nullptr;
+    bool m_testMode = false;
+
+    // --- state
+    float m_matchTimerStart = 5.0f;
+    float m_matchTimerEnd = 5.0f;
+    bool m_matchEnded = false;
+    bool m_matchEndedGoToNextLevel = false;
+    float m_serverTimeSendTimer = 0.0f;
+    bool m_initialized = false;
+    bool m_gameIsOn = false;
+    bool m_hardExitPressed = false;
+    int m_readyClients = 0;
+    int m_loadingScreenFrames = 0;
+    float m_orthographicSizeMax = 0.0f;
+    engine::Vec3 m_targetBaseOffset{0.0f, 25.0f, 0.0f};
+
+    void ROVOD_LevelInit(int levelID, const std::string& levelData);
+    void ROVOD_RunMatchRules();
+    void ROVOD_Initialize();
+    void ROVOD_HardExitPressed(bool disconnect);
+
+    void SendFloatToOthers(const std::string& dataID, float f);
+    void SendMatchEnded(bool goToNextLevel);
+    void SendMatchEndedAction(bool goToNextLevel);
+    void SendAddKill(const std::string& killed, int killedLocalIndex, const std::string& killer,
+                     int killerLocalIndex);
+
+    // Received calls (also callable directly, as "to all" calls run here too).
+    void RPCAClientIsReady(const std::string& clientID, engine::NetworkPlayer sender);
+    void RPCLoadLevel(int levelNumber);
+    void RPCFloatToOthers(const std::string& dataID, float f);
+    void RPCMatchEnded(bool goToNextLevel);
+    void RPCMatchEndedAction(bool goToNextLevel);
+    void RPCAddKill(const std::string& killed, int killedLocalIndex, const std::string& killer,
+                    int killerLocalIndex);
+
+    // The level captions: the begin and end caption strengths of this step.
+    float BeginCaptionStrength() const;
+    float EndCaptionStrength() const;
+    static std::string TimeLeftText(float timeLimitM, float levelTimeS);
+    std::string LevelCaptionText() const;
+
+protected:
+    void awake() override;
+    void start() override;
+    void fixedUpdate() override;
+    void lateUpdate() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+private:
+    engine::Network* net() const;
+    bool isServer() const;
+    bool isClient() const;
+    std::string myPlayerId() const;
+    engine::NetworkView* view() const;
+    void registerCalls();
+    void onPlayerDisconnected(int player);
+    void checkEveryoneReady();
+    void setUpCaptions(scriptPlayer& player);
+    void refreshCaptions(scriptPlayer& player);
+    void runTestLevelCheck();
+    int localPlayerCount() const;
+
+    // Readiness: the clients that reported ready and are still connected. Counting reports
+    // alone would leave the server waiting for a client that left during loading.
+    std::set<int> m_readyPlayers;
+    bool m_levelLoadSent = false;
+};

@@ -1,0 +1,146 @@
+#include "scenes/in_game_scene.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/script_game_controller.h"
+#include "core/script_match_data.h"
+#include "core/script_player.h"
+#include "engine/core/engine.h"
+#include "engine/net/network_view.h"
+#include "engine/render/camera.h"
+#include "engine/render/text_mesh.h"
+#include "engine/ui/label.h"
+#include "engine/ui/ui_camera.h"
+#include "engine/ui/ui_factory.h"
+#include "engine/ui/ui_types.h"
+#include "screens/play_type_selection_state.h"
+#include "screens/script_loading_screen_manager.h"
+#include "world/script_level_item_templates.h"
+
+namespace scenes {
+
+namespace {
+
+constexpr int kPlayerSlots = 4;
+// Each pilot's interface sits far from the playfield and from the others', so that each
+// interface camera sees only its own.
+constexpr float kInterfaceSpacing = 100000.0f;
+
+// The screen part of local pilot k of n: one full screen, two side by side (or one above the
+// other), three or four in quarters.
+engine::ViewportRect viewportFor(int k, int n) {
+    if (n <= 1)
+        return {0, 0, 1, 1};
+    if (n == 2)
+        return PlayTypeSelectionState::sm_verticalSplit
+                   ? engine::ViewportRect{0.5f * float(k), 0, 0.5f, 1}
+                   : engine::ViewportRect{0, 0.5f * float(1 - k), 1, 0.5f};
+    return {0.5f * float(k % 2), 0.5f * float(1 - k / 2), 0.5f, 0.5f};
+}
+
+// The level captions every player's interface holds, found by name by its player slot.
+void addCaptions(engine::Engine& e, engine::GameObject& uiRoot) {
+    struct Caption {
+        const char* name;
+        const char* text;
+        float y;
+        float size;
+    };
+    static constexpr Caption kCaptions[] = {
+        {"SpriteRound1", "ROUND 1", 60, 64},       {"SpriteRound2", "ROUND 2", 60, 64},
+        {"SpriteRound3", "ROUND 3", 60, 64},       {"SpriteRoundOver", "ROUND OVER", 60, 64},
+        {"SpriteMatchOver", "MATCH OVER", 60, 64}, {"LabelLevelAofB", "", -10, 28},
+        {"LabelMatchTimeLeft", "", -330, 24},      {"LabelMatchRules", "", -300, 24},
+    };
+    for (const Caption& c : kCaptions) {
+        engine::GameObject& o = e.createObject(c.name, &uiRoot);
+        o.transform().setLocalPosition({0, c.y, 0});
+        auto& label = o.addComponent<engine::Label>(c.text, c.size);
+        label.setAlignment(engine::TextAlign::Center);
+    }
+}
+
+void buildMatchScene(engine::Engine& e, bool testMode) {
+    engine::GameObject& controllerObject = e.createObject("GameController");
+    controllerObject.addComponent<engine::NetworkView>().setViewId(scriptGameController::VIEW_ID);
+    scriptLevelItemTemplates& templates = createLevelItemTemplateSet(e, true);
+
+    const int locals = std::clamp(PlayTypeSelectionState::sm_localPlayerCount, 1, kPlayerSlots);
+    std::vector<scriptPlayer*> players;
+    for (int k = 0; k < kPlayerSlots; ++k) {
+        engine::GameObject& slot = e.createObject("Player" + std::to_string(k + 1));
+        auto& player = slot.addComponent<scriptPlayer>();
+        const bool onScreen = k < locals;
+        const engine::ViewportRect viewport = viewportFor(k, locals);
+
+        engine::GameObject& cameraObject = e.createObject("Camera", &slot);
+        cameraObject.transform().setPosition({0, 0, -1100});
+        auto& camera = cameraObject.addComponent<engine::Camera>();
+        camera.setOrthographicSize(1600);
+        camera.setViewport(viewport);
+        camera.setCullingMask(~engine::kUILayerMask);
+        camera.setBackgroundColor({0.02f, 0.03f, 0.06f, 1});
+        cameraObject.setActive(onScreen);
+        player.m_camera = &cameraObject;
+
+        engine::Interface ui = engine::makeInterface(e, "UIRoot");
+        ui.rootObject->setParent(&slot, false);
+        ui.rootObject->transform().setPosition({kInterfaceSpacing * float(k + 1), 0, 0});
+        if (engine::Camera* uiCamera = ui.camera->camera())
+            uiCamera->setViewport(viewport);
+        addCaptions(e, *ui.rootObject);
+        ui.rootObject->setActive(onScreen);
+        player.m_uiRoot = ui.rootObject;
+        players.push_back(&player);
+    }
+
+    auto& controller = controllerObject.addComponent<scriptGameController>();
+    controller.m_players = players;
+    controller.m_levelItemTemplates = &templates;
+    controller.m_testMode = testMode;
+}
+
+}  // namespace
+
+void buildInGameScene(engine::Engine& e) {
+    buildMatchScene(e, false);
+}
+void buildTestLevelScene(engine::Engine& e) {
+    buildMatchScene(e, true);
+}
+
+void buildLoadingScreenScene(engine::Engine& e) {
+    engine::GameObject& cameraObject = e.createObject("LoadingCamera");
+    cameraObject.transform().setPosition({0, 0, -100});
+    cameraObject.addComponent<engine::Camera>().setOrthographicSize(360);
+    engine::TextStyle style;
+    style.size = 40;
+    style.align = engine::TextAlign::Center;
+    e.createObject("LoadingText").addComponent<engine::TextMesh>("LOADING...", style);
+    e.createObject("LoadingScreenManager").addComponent<scriptLoadingScreenManager>();
+}
+
+void buildResultsScreenScene(engine::Engine& e) {
+    engine::GameObject& cameraObject = e.createObject("ResultsCamera");
+    cameraObject.transform().setPosition({0, 0, -100});
+    cameraObject.addComponent<engine::Camera>().setOrthographicSize(360);
+    engine::TextStyle style;
+    style.size = 32;
+    style.align = engine::TextAlign::Center;
+    float y = 250;
+    e.createObject("ResultsTitle").addComponent<engine::TextMesh>("RESULTS", style);
+    e.find("ResultsTitle")->transform().setPosition({0, y, 0});
+    style.size = 24;
+    for (const scriptRemotePlayer& p : scriptMatchData::GetPlayerList()) {
+        y -= 40;
+        engine::GameObject& row = e.createObject("ResultsRow");
+        row.transform().setPosition({0, y, 0});
+        row.addComponent<engine::TextMesh>(p.GetColorCodedName() + "   " + std::to_string(p.m_scoreAccum) +
+                                               " points, " + std::to_string(p.m_killsAccum) + " kills, " +
+                                               std::to_string(p.m_deathsAccum) + " deaths",
+                                           style);
+    }
+}
+
+}  // namespace scenes
