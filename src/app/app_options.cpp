@@ -30,6 +30,8 @@ ParseResult parseAppOptions(int argc, char** argv) {
         ->check(CLI::Range(0, 20));
     cli.add_option("--score-target", o.scoreTarget, "Score that ends a level in the local match (0: none)")
         ->check(CLI::Range(0, 20));
+    cli.add_option("--scene", o.scene,
+                   "Open this scene (for example sceneProfiles) instead of the first one");
     cli.add_flag("--ui-demo", o.uiDemo, "Open a screen showing every kind of interface widget");
     cli.add_option("--level-info", o.levelInfo,
                    "Load a level file (- for standard input) as a match would and print it as JSON");

@@ -22,6 +22,7 @@ struct AppOptions {
     int aiPilots = 0;
     int timeLimitM = 5;
     int scoreTarget = 5;
+    std::string scene;      // open this scene instead of the first one
     bool uiDemo = false;    // open the widget demo screen instead of the first scene
     std::string levelInfo;  // print facts about this level file ("-": standard input), then quit
 };

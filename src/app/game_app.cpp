@@ -96,7 +96,10 @@ GameApp::~GameApp() = default;
 
 int GameApp::run(const volatile int& stopSignal) {
     Services& s = *m_services;
-    if (m_options.uiDemo) {
+    if (!m_options.scene.empty()) {
+        if (!s.engine.loadScene(m_options.scene))
+            return 2;  // the engine names the unknown scene
+    } else if (m_options.uiDemo) {
         s.engine.loadScene(scenes::kUiDemoScene);
     } else if (m_options.localMatchLevels.empty()) {
         s.engine.loadScene(SceneNames::FIRST);
