@@ -84,6 +84,27 @@ public:
     // comes back down, an inactive one still in view goes up.
     static void SetVisibility(engine::Transform& t);
 
+    // Both present, and either neither has a network identity tag or both tags name the same
+    // device and local pilot.
+    static bool ROVOD_AreFromTheSamePlayer(const engine::Transform* t1, const engine::Transform* t2);
+
+    // --- explosions: the shared distance falloff and push
+
+    // The vector from the last explosion to its target (set by every falloff calculation).
+    static inline engine::Vec3 sm_lastExplosionVector;
+    // Damage of an explosion at (pX, pY) with the radius on the target: the radius minus the
+    // distance to the target's surface (its sphere collider when it has one); false when out
+    // of reach.
+    static bool ROVOD_CalculateExplosionDamage(float pX, float pY, float radius,
+                                               const engine::GameObject* target, float& damage);
+    // The falloff as a push away from the explosion (the zero vector and false out of reach).
+    static bool ROVOD_CalculateImpulse(float pX, float pY, float radius, const engine::GameObject* target,
+                                       engine::Vec3& impulse);
+    // Pushes an object with a non-kinematic rigid body: an instant impulse of the falloff push
+    // times impulseMultiplier times 0.002, at the explosion position.
+    static void ROVOD_AddExplosionForce(engine::GameObject* object, float impulseMultiplier,
+                                        const engine::Vec3& explosionPos, float radius);
+
     // --- interface elements
 
     // The label on the object (or on the named object) gets the text; nothing without one.
