@@ -117,6 +117,17 @@ struct Color {
     constexpr Color operator*(const Color& o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
 };
 
+// No NaN or infinity in any component (outside input must pass this before physics sees it).
+inline bool isFinite(float v) {
+    return std::isfinite(v);
+}
+inline bool isFinite(Vec2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+inline bool isFinite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 template <typename T>
 constexpr T clamp(T v, T lo, T hi) {
     return v < lo ? lo : (hi < v ? hi : v);

@@ -11,13 +11,6 @@ namespace engine {
 
 namespace {
 
-bool finite(float v) {
-    return std::isfinite(v);
-}
-bool finite(Vec2 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y);
-}
-
 b2BodyType toSolver(BodyType t) {
     switch (t) {
         case BodyType::Static:
@@ -41,9 +34,9 @@ BodyType fromSolver(b2BodyType t) {
 
 BodyId PhysicsWorld::createBody(const BodyDef& def) {
     WorldState& s = *m_state;
-    if (!finite(def.position) || !finite(def.angleDegrees) || !finite(def.linearVelocity) ||
-        !finite(def.angularVelocityDegrees) || !finite(def.mass) || !finite(def.linearDrag) ||
-        !finite(def.angularDrag)) {
+    if (!isFinite(def.position) || !isFinite(def.angleDegrees) || !isFinite(def.linearVelocity) ||
+        !isFinite(def.angularVelocityDegrees) || !isFinite(def.mass) || !isFinite(def.linearDrag) ||
+        !isFinite(def.angularDrag)) {
         return {};
     }
     uint32_t index = 0;
@@ -144,7 +137,7 @@ Vec2 PhysicsWorld::worldCenterOfMass(BodyId id) const {
 
 void PhysicsWorld::setTransform(BodyId id, Vec2 position, float angleDegrees) {
     BodySlot* b = m_state->liveBody(id);
-    if (b == nullptr || !finite(position) || !finite(angleDegrees)) {
+    if (b == nullptr || !isFinite(position) || !isFinite(angleDegrees)) {
         return;
     }
     b->body->SetTransform(toB2(m_state->scale.toMetres(position)), UnitScale::toRadians(angleDegrees));
@@ -166,7 +159,7 @@ Vec2 PhysicsWorld::velocity(BodyId id) const {
 
 void PhysicsWorld::setVelocity(BodyId id, Vec2 velocity) {
     BodySlot* b = m_state->liveBody(id);
-    if (b != nullptr && finite(velocity)) {
+    if (b != nullptr && isFinite(velocity)) {
         b->body->SetLinearVelocity(toB2(m_state->scale.toMetres(velocity)));
     }
 }
@@ -178,14 +171,14 @@ float PhysicsWorld::angularVelocity(BodyId id) const {
 
 void PhysicsWorld::setAngularVelocity(BodyId id, float degreesPerSecond) {
     BodySlot* b = m_state->liveBody(id);
-    if (b != nullptr && finite(degreesPerSecond)) {
+    if (b != nullptr && isFinite(degreesPerSecond)) {
         b->body->SetAngularVelocity(UnitScale::toRadians(degreesPerSecond));
     }
 }
 
 Vec2 PhysicsWorld::velocityAtPoint(BodyId id, Vec2 worldPoint) const {
     const BodySlot* b = m_state->liveBody(id);
-    if (b == nullptr || !finite(worldPoint)) {
+    if (b == nullptr || !isFinite(worldPoint)) {
         return {};
     }
     const b2Vec2 v = b->body->GetLinearVelocityFromWorldPoint(toB2(m_state->scale.toMetres(worldPoint)));
@@ -206,7 +199,7 @@ float PhysicsWorld::mass(BodyId id) const {
 
 void PhysicsWorld::setMass(BodyId id, float mass) {
     BodySlot* b = m_state->liveBody(id);
-    if (b == nullptr || !finite(mass)) {
+    if (b == nullptr || !isFinite(mass)) {
         return;
     }
     b->explicitMass = std::max(0.0f, mass);
@@ -244,14 +237,14 @@ void PhysicsWorld::setBodyType(BodyId id, BodyType type) {
 
 void PhysicsWorld::setLinearDrag(BodyId id, float drag) {
     BodySlot* b = m_state->liveBody(id);
-    if (b != nullptr && finite(drag)) {
+    if (b != nullptr && isFinite(drag)) {
         b->body->SetLinearDamping(std::max(0.0f, drag));
     }
 }
 
 void PhysicsWorld::setAngularDrag(BodyId id, float drag) {
     BodySlot* b = m_state->liveBody(id);
-    if (b != nullptr && finite(drag)) {
+    if (b != nullptr && isFinite(drag)) {
         b->body->SetAngularDamping(std::max(0.0f, drag));
     }
 }
@@ -279,7 +272,7 @@ void PhysicsWorld::setFreezePosition(BodyId id, bool freezeX, bool freezeY) {
 
 void PhysicsWorld::addForce(BodyId id, Vec2 force, ForceMode mode) {
     BodySlot* b = m_state->liveBody(id);
-    if (b == nullptr || !finite(force) || b->body->GetType() != b2_dynamicBody) {
+    if (b == nullptr || !isFinite(force) || b->body->GetType() != b2_dynamicBody) {
         return;
     }
     b2Body* body = b->body;
@@ -302,7 +295,7 @@ void PhysicsWorld::addForce(BodyId id, Vec2 force, ForceMode mode) {
 
 void PhysicsWorld::addForceAtPoint(BodyId id, Vec2 force, Vec2 worldPoint, ForceMode mode) {
     BodySlot* b = m_state->liveBody(id);
-    if (b == nullptr || !finite(force) || !finite(worldPoint) || b->body->GetType() != b2_dynamicBody) {
+    if (b == nullptr || !isFinite(force) || !isFinite(worldPoint) || b->body->GetType() != b2_dynamicBody) {
         return;
     }
     b2Body* body = b->body;
@@ -326,7 +319,7 @@ void PhysicsWorld::addForceAtPoint(BodyId id, Vec2 force, Vec2 worldPoint, Force
 
 void PhysicsWorld::addTorque(BodyId id, float torque) {
     BodySlot* b = m_state->liveBody(id);
-    if (b != nullptr && finite(torque)) {
+    if (b != nullptr && isFinite(torque)) {
         b->body->ApplyTorque(m_state->scale.torqueToSolver(torque), true);
     }
 }

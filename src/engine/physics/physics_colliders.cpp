@@ -14,17 +14,10 @@ namespace engine {
 
 namespace {
 
-bool finite(float v) {
-    return std::isfinite(v);
-}
-bool finite(Vec2 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y);
-}
-
 bool validCommon(const ColliderCommon& c) {
     const PhysicsMaterial& m = c.material;
-    return c.layer >= 0 && c.layer < kPhysicsLayerCount && finite(m.friction) && finite(m.bounciness) &&
-           finite(m.density) && m.friction >= 0.0f && m.bounciness >= 0.0f && m.density >= 0.0f;
+    return c.layer >= 0 && c.layer < kPhysicsLayerCount && isFinite(m.friction) && isFinite(m.bounciness) &&
+           isFinite(m.density) && m.friction >= 0.0f && m.bounciness >= 0.0f && m.density >= 0.0f;
 }
 
 // Vertices closer than this (in world units) are merged; twice the solver's limit leaves room for
@@ -100,8 +93,8 @@ std::vector<b2Vec2> loopInMetres(const std::vector<Vec2>& outline, const UnitSca
 
 ColliderId PhysicsWorld::createCircle(BodyId bodyId, const CircleDef& def) {
     WorldState& s = *m_state;
-    if (s.liveBody(bodyId) == nullptr || !validCommon(def) || !finite(def.center) || !finite(def.radius) ||
-        def.radius <= 0.0f) {
+    if (s.liveBody(bodyId) == nullptr || !validCommon(def) || !isFinite(def.center) ||
+        !isFinite(def.radius) || def.radius <= 0.0f) {
         return {};
     }
     const uint32_t index = s.allocateCollider(bodyId.index, ColliderKind::Circle, def);
