@@ -1,0 +1,42 @@
+#pragma once
+// The transport of real network play: ENet over UDP (IPv4). Reliable packets travel on channel
+// 0, unreliable ones on channel 1. One host per transport: a server host once listening, or a
+// client host for the connection it makes.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/net/transport.h"
+
+namespace engine {
+
+struct EnetTransportSettings {
+    // The address a server listens on: every interface by default; tests use 127.0.0.1.
+    std::string bindAddress = "0.0.0.0";
+};
+
+class EnetTransport final : public Transport {
+public:
+    explicit EnetTransport(EnetTransportSettings settings = {});
+    ~EnetTransport() override;
+    EnetTransport(const EnetTransport&) = delete;
+    EnetTransport& operator=(const EnetTransport&) = delete;
+
+    // False when the ENet library could not start; every call then fails cleanly.
+    bool available() const;
+    // The port a listening host is bound to (0 when not listening).
+    uint16_t boundPort() const;
+
+    ConnectionError listen(uint16_t port, int maxPeers) override;
+    ConnectionError connect(std::string_view host, uint16_t port, PeerId& peer) override;
+    void send(PeerId peer, std::span<const uint8_t> bytes, Delivery delivery) override;
+    void disconnect(PeerId peer) override;
+    void close() override;
+    bool poll(TransportEvent& event) override;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+}  // namespace engine

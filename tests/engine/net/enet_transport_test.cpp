@@ -1,0 +1,105 @@
+// The same sessions over real ENet sockets on 127.0.0.1.
+#include "engine/net/enet_transport.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "net_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+// A UDP port on 127.0.0.1 that nothing uses right now.
+uint16_t freeLoopbackPort() {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+struct EnetDevice {
+    EnetDevice() : transport(EnetTransportSettings{"127.0.0.1"}), network(transport) {
+        engine.provideService(network);
+    }
+    Probe& addObject(NetworkViewId id, std::initializer_list<const char*> calls) {
+        GameObject& o = engine.createObject("obj");
+        o.addComponent<NetworkView>().setViewId(id);
+        auto& probe = o.addComponent<Probe>();
+        probe.listen(calls);
+        return probe;
+    }
+    Engine engine;
+    EnetTransport transport;
+    Network network;
+};
+
+// Polls both sides until the condition holds (bounded: a lost packet must not hang the test).
+template <typename Pred>
+bool pumpUntil(EnetDevice& a, EnetDevice& b, Pred done) {
+    for (int i = 0; i < 500; ++i) {
+        a.network.poll();
+        b.network.poll();
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+TEST(EnetTransport, ARealSessionOnLoopbackCarriesCallsBothWaysAndSeesTheClientLeave) {
+    EnetDevice server, client;
+    ASSERT_TRUE(server.transport.available());
+    const uint16_t port = freeLoopbackPort();
+    ASSERT_EQ(server.network.initializeServer(4, port), ConnectionError::None);
+    ASSERT_EQ(server.transport.boundPort(), port);
+    Probe& atServer = server.addObject(NetworkViewId::scene(7), {"Hello"});
+    Probe& atClient = client.addObject(NetworkViewId::scene(7), {"Hello"});
+    atServer.listenForEvents(server.network);
+
+    ASSERT_EQ(client.network.connect("127.0.0.1", port), ConnectionError::None);
+    ASSERT_TRUE(pumpUntil(server, client, [&] { return client.network.isClient(); }));
+
+    auto* clientView = client.engine.find("obj")->getComponent<NetworkView>();
+    clientView->rpc("Hello", RpcMode::Server, std::string("from client"), int32_t{42});
+    ASSERT_TRUE(pumpUntil(server, client, [&] { return !atServer.calls.empty(); }));
+    EXPECT_EQ(atServer.calls.front(), "Hello:from client,42@" + client.network.player().toString());
+
+    auto* serverView = server.engine.find("obj")->getComponent<NetworkView>();
+    Bytes big(100000, 7);  // larger than one datagram: ENet fragments it
+    serverView->rpc("Hello", RpcMode::Others, big);
+    ASSERT_TRUE(pumpUntil(server, client, [&] { return !atClient.calls.empty(); }));
+    EXPECT_EQ(atClient.calls.front(), "Hello:bytes100000@0");
+
+    client.network.disconnect();
+    ASSERT_TRUE(pumpUntil(server, client, [&] {
+        for (const auto& e : atServer.events)
+            if (e.rfind(net_events::kPlayerDisconnected, 0) == 0)
+                return true;
+        return false;
+    }));
+    EXPECT_TRUE(server.network.connections().empty());
+}
+
+TEST(EnetTransport, ConnectingToNothingFailsAndBadTargetsAreRefused) {
+    EnetDevice client;
+    Probe& probe = client.addObject(NetworkViewId::scene(7), {"Hello"});
+    probe.listenForEvents(client.network);
+    EXPECT_EQ(client.network.connect("", 25002), ConnectionError::EmptyConnectTarget);
+    PeerId peer = kNoPeer;
+    EXPECT_EQ(client.transport.connect("", 1, peer), ConnectionError::EmptyConnectTarget);
+    EnetTransport listening(EnetTransportSettings{"not an address"});
+    EXPECT_EQ(listening.listen(freeLoopbackPort(), 4), ConnectionError::IncorrectParameters);
+}
+
+}  // namespace
+}  // namespace engine::testing
