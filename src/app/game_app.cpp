@@ -17,6 +17,7 @@
 #include "engine/prefs/data_directory.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/render/renderer.h"
+#include "players/script_save_game_manager.h"
 #include "scenes/register_scenes.h"
 #include "screens/scene_names.h"
 
@@ -90,6 +91,10 @@ GameApp::GameApp(const AppOptions& options)
     engine::connectQuitToEngine(s.device, s.engine);
 
     scenes::registerScenes(s.engine);
+    // The saved settings and records, loaded once at start (the splash screen's job once it exists).
+    s.engine.createObject("saveGameManager").addComponent<scriptSaveGameManager>();
+    scriptSaveGameManager::ROVOD_LoadGame(s.engine);
+    scriptSaveGameManager::ROVOD_UpdateResolution();
 }
 
 GameApp::~GameApp() = default;
