@@ -18,6 +18,7 @@
 #include "screens/script_loading_screen_manager.h"
 #include "world/script_level_item_templates.h"
 #include "world/script_level_string.h"
+#include "world/script_polygon_manager.h"
 
 namespace {
 
@@ -243,7 +244,8 @@ void scriptGameController::ROVOD_LevelInit(int levelID, const std::string& level
             scriptMisc::DebugLog("scriptGameController: level " + std::to_string(levelID) + ": " +
                                  loaded.error);
     }
-    // Terrain from the editor polygons, the players' ships and cameras follow with their parts.
+    scriptPolygonManager::ROVOD_ConvertEditorPolygons(engine());
+    // The players' ships and cameras follow with their parts.
 
     engine::PhysicsScene::of(engine()).world().setGravity({0.0f, -scriptEditorController::sm_gravity});
     if (!m_testMode)

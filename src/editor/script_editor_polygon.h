@@ -12,6 +12,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object_ref.h"
 
+class EditorLandBuilder;
 class scriptEditorPolygonVertex;
 
 class scriptEditorPolygon : public engine::Component, public LandTypeIds {
@@ -25,6 +26,8 @@ public:
     // The land built from the outline; none while it has fewer than 3 vertices (built by the
     // terrain once it exists).
     engine::Ref<engine::GameObject> m_land;
+    // The object named "Polygon Manager", which builds lands; looked up when first needed.
+    engine::Ref<engine::GameObject> m_polygonManager;
     // The outline changed; rebuild in the next frame.
     bool m_changed = false;
     // Drawing depth, given to the land.
@@ -49,6 +52,19 @@ public:
     // Puts every vertex at polygon position + offset (after the polygon moved), then
     // re-centres the pivot.
     void UpdateChanges();
+    // Inserts a vertex made from the named template midway between two adjacent vertices of
+    // the outline (the closing edge counts); nothing happens for vertices that are not
+    // adjacent or not in this outline. Returns the new vertex or null.
+    scriptEditorPolygonVertex* CreateNewVertex(scriptEditorPolygonVertex& v1, scriptEditorPolygonVertex& v2,
+                                               std::string_view vertexTemplate);
+    // Offsets times the factor; the vertices follow and the land is rebuilt.
+    void Scale(float scale);
+    // Offsets turned about the view axis by degrees; the vertices follow and the land is rebuilt.
+    void Rotate(float rotation);
+    // Offsets' x times xMul and y times yMul; the outline order stays.
+    void Flip(float xMul, float yMul);
+    // Type + direction, wrapping from 10 to 0 and from 0 to 10; rebuilds.
+    void ChangeType(int direction);
     std::string GetTypeString() const;
     // The offsets in outline order; empty for an empty outline.
     std::vector<engine::Vec2> GetVertice2Ds() const;
@@ -57,7 +73,16 @@ public:
     // Destroys every vertex object and the land.
     void Reset();
     void SetVerticesVisibility(bool show);
+    // Gives the land this polygon's depth and refreshes its drawing order.
+    void UpdateLandDepth(engine::GameObject& land);
+
+    // The land builder on the "Polygon Manager" object, or null when the scene has none.
+    EditorLandBuilder* LandBuilder();
 
 protected:
     void update() override;
+
+private:
+    // Every vertex at position + offset, then a rebuild.
+    void ApplyOffsets();
 };

@@ -14,9 +14,11 @@
 #include "engine/ui/ui_camera.h"
 #include "engine/ui/ui_factory.h"
 #include "engine/ui/ui_types.h"
+#include "players/script_save_game_manager.h"
 #include "screens/play_type_selection_state.h"
 #include "screens/script_loading_screen_manager.h"
 #include "world/script_level_item_templates.h"
+#include "world/terrain_setup.h"
 
 namespace scenes {
 
@@ -65,6 +67,8 @@ void buildMatchScene(engine::Engine& e, bool testMode) {
     engine::GameObject& controllerObject = e.createObject("GameController");
     controllerObject.addComponent<engine::NetworkView>().setViewId(scriptGameController::VIEW_ID);
     scriptLevelItemTemplates& templates = createLevelItemTemplateSet(e, true);
+    createPolygonManager(e, scriptSaveGameManager::GetMaterialQualityLevel(),
+                         scriptSaveGameManager::GetAddRubbleMultiplier());
 
     const int locals = std::clamp(PlayTypeSelectionState::sm_localPlayerCount, 1, kPlayerSlots);
     std::vector<scriptPlayer*> players;

@@ -6,6 +6,7 @@
 #include "scenes/first_scene.h"
 #include "scenes/in_game_scene.h"
 #include "scenes/profiles_scene.h"
+#include "scenes/terrain_demo_scene.h"
 #include "scenes/ui_demo_scene.h"
 #include "screens/scene_names.h"
 #include "world/script_level_item_templates.h"
@@ -21,6 +22,7 @@ void registerScenes(engine::Engine& engine) {
     engine.registerScene(std::string(SceneNames::RESULTS_SCREEN), buildResultsScreenScene);
     engine.registerScene(std::string(SceneNames::PROFILES), buildProfilesScene);
     engine.registerScene(std::string(kUiDemoScene), buildUiDemoScene);
+    engine.registerScene(std::string(kTerrainDemoScene), buildTerrainDemoScene);
 }
 
 }  // namespace scenes
