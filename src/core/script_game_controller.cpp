@@ -115,6 +115,7 @@ void scriptGameController::start() {
                 cover->setActive(true);
     if (m_clearCamera)
         m_clearCamera->setActive(locals == 3);
+    ROVOD_InitializeLocalPlayersGUI();
 
     sm_timeSinceLevelLoadS = 0.0f;
     if (m_testMode) {
@@ -245,9 +246,16 @@ void scriptGameController::ROVOD_LevelInit(int levelID, const std::string& level
                                  loaded.error);
     }
     scriptPolygonManager::ROVOD_ConvertEditorPolygons(engine());
-    // The players' ships and cameras follow with their parts.
-
     engine::PhysicsScene::of(engine()).world().setGravity({0.0f, -scriptEditorController::sm_gravity});
+    for (int k = 0; k < static_cast<int>(m_players.size()); ++k) {
+        if (!RunsSlot(k))
+            continue;
+        scriptPlayer& player = *m_players[static_cast<size_t>(k)];
+        if (!player.RocketShip())
+            ROVOD_CreateRocketShip(player, true);
+        ROVOD_LevelInitCamera(player);
+    }
+
     if (!m_testMode)
         scriptMisc::DebugLog("scriptGameController: music override 6");
     m_gameIsOn = true;
@@ -262,6 +270,14 @@ void scriptGameController::fixedUpdate() {
     ROVOD_RunMatchRules();
     if (!m_initialized)
         ROVOD_Initialize();
+    for (int k = 0; k < static_cast<int>(m_players.size()); ++k) {
+        if (!RunsSlot(k))
+            continue;
+        scriptPlayer& player = *m_players[static_cast<size_t>(k)];
+        ROVOD_PlayerPhysicsStep(player, sm_deltaTime);
+        if (!player.m_ai)
+            ROVOD_RunZoomButtons(player);
+    }
 }
 
 void scriptGameController::ROVOD_Initialize() {
@@ -320,6 +336,10 @@ void scriptGameController::ROVOD_RunMatchRules() {
 void scriptGameController::lateUpdate() {
     if (!m_gameIsOn)
         return;
+    const float dt = engine().clock().deltaTime;
+    for (int k = 0; k < static_cast<int>(m_players.size()); ++k)
+        if (RunsSlot(k))
+            ROVOD_PlayerAfterFrame(*m_players[static_cast<size_t>(k)], dt);
     if (++m_loadingScreenFrames == 3)
         for (engine::GameObject* cover : m_loadingScreens)
             if (cover && cover->activeSelf())

@@ -10,12 +10,15 @@
 #include "core/weapon_tables.h"
 #include "engine/core/math.h"
 #include "engine/net/network_view.h"
+#include "engine/render/render_types.h"
 
 class scriptPlayer;
+class scriptRocketShip;
 class scriptLevelItemTemplates;
 namespace engine {
 class GameObject;
 class Network;
+class Transform;
 }  // namespace engine
 
 class scriptGameController : public engine::NetworkBehaviour, public WeaponTables {
@@ -73,6 +76,41 @@ public:
     void RPCMatchEndedAction(bool goToNextLevel);
     void RPCAddKill(const std::string& killed, int killedLocalIndex, const std::string& killer,
                     int killerLocalIndex);
+
+    // --- per-slot work: ships, input, cameras and viewports (script_game_controller_slots.cpp)
+    static constexpr float ZOOM_MIN = 500.0f;
+    static constexpr float BACKGROUND_PARALLAX = 0.3f;
+    // Screen part of local slot index of slots, in fractions, origin at the bottom left.
+    static engine::ViewportRect ROVOD_GetViewPort(int index, int slots, bool rotateScreen);
+    // What a local slot's interface reference height is multiplied by for its viewport.
+    static float InterfaceHeightFactor(const engine::ViewportRect& viewport, int slots, bool tablet);
+    // Vertical shift that keeps a re-created ship on the ground its old type stood on.
+    static float TypeChangeShift(int typeOld, int typeNew);
+    static int ROVOD_ChangeGun(int gun, int direction);
+    // The first live ship of that owner (and, in a local match, that local index); null if none.
+    static scriptRocketShip* ROVOD_FindRocketShip(const std::string& playerID, int localPlayerIndex);
+    static void ROVOD_MoveCameraTowardsPoint(engine::Vec3 target, engine::Transform& cameraT,
+                                             float deltaTime);
+    // The half-height after one step of the zoom buttons.
+    static float ZoomedSize(float size, float max, float deltaTime, bool zoomOut, bool zoomIn);
+    // The score box texts from the roster.
+    static void BuildScoreBoxTexts(std::string& names, std::string& scores, int& count);
+    void ROVOD_CreateRocketShip(scriptPlayer& player, bool useStartSpawnPoint);
+    scriptRocketShip* ROVOD_CreateRocketShipAtPosition(engine::Vec3 position, scriptPlayer& player);
+    void ROVOD_RecreateRocketShip(scriptPlayer& player, int typeOld, int typeNew);
+    void ROVOD_PlayerPhysicsStep(scriptPlayer& player, float deltaTime);
+    void ROVOD_PlayerInputStep(scriptPlayer& player, scriptRocketShip& ship);
+    void ROVOD_RunZoomButtons(scriptPlayer& player);
+    void ROVOD_PlayerAfterFrame(scriptPlayer& player, float deltaTime);
+    void ROVOD_LevelInitCamera(scriptPlayer& player);
+    void ROVOD_InitBackgroundCamera(scriptPlayer& player);
+    void ROVOD_UpdateBackgroundCamera(scriptPlayer& player);
+    void ROVOD_InitializeLocalPlayersGUI();
+    // The level's player spawn points, and the one farthest from every live ship.
+    std::vector<engine::Vec3> PlayerSpawnPoints() const;
+    engine::Vec3 ChooseSpawnPoint() const;
+    // The slots this device runs: local players, then AI pilots.
+    bool RunsSlot(int index) const;
 
     // The level captions: the begin and end caption strengths of this step.
     float BeginCaptionStrength() const;

@@ -1,6 +1,9 @@
 #include "core/script_player.h"
 
 #include "common/script_misc.h"
+#include "core/weapon_tables.h"
+#include "engine/core/game_object.h"
+#include "ships/script_rocket_ship.h"
 
 void scriptPlayer::ROVOD_FindCaptions() {
     auto find = [this](const char* name) { return scriptMisc::FindChildRecursive(m_uiRoot, name, true); };
@@ -12,4 +15,32 @@ void scriptPlayer::ROVOD_FindCaptions() {
     m_labelLevelAofB = find("LabelLevelAofB");
     m_matchLabelTimeLeft = find("LabelMatchTimeLeft");
     m_matchLabelRules = find("LabelMatchRules");
+}
+
+scriptRocketShip* scriptPlayer::RocketShip() const {
+    return scriptRocketShip::FromObject(m_rocketShip.get());
+}
+
+bool scriptPlayer::IsLanded() const {
+    const scriptRocketShip* ship = RocketShip();
+    return ship && ship->m_landed;
+}
+
+void scriptPlayer::SetInfoBoxData(int infoType, int infoData) {
+    if (infoType == INFO_BOX_SHIP) {
+        if (const scriptRocketShip* ship = RocketShip())
+            ship->ROVOD_GetTypeStrings(m_infoBoxInfoTitle, m_infoBoxInfoDescription);
+    } else if (infoType == INFO_BOX_GUN && GunIds::isGun(infoData)) {
+        m_infoBoxInfoTitle = std::string(WeaponTables::GUN_NAME[static_cast<size_t>(infoData)]);
+        m_infoBoxInfoDescription = std::string(WeaponTables::GUN_DESCRIPTION[static_cast<size_t>(infoData)]);
+    }
+    m_infoBoxShown = true;
+}
+
+void scriptPlayer::ShowBarsFromShip(const scriptRocketShip& ship) {
+    auto fraction = [](float v, float max) { return max > 0.0f ? v / max : 0.0f; };
+    m_oldHealthPct = fraction(ship.m_health, ship.m_healthMax);
+    m_oldFuelPct = fraction(ship.m_fuel, ship.m_fuelMax);
+    m_oldGunOverheatPct1 = fraction(ship.m_gunOverheat1, ship.m_gunOverheatMax1);
+    m_oldGunOverheatPct2 = fraction(ship.m_gunOverheat2, ship.m_gunOverheatMax2);
 }

@@ -29,18 +29,6 @@ constexpr int kPlayerSlots = 4;
 // interface camera sees only its own.
 constexpr float kInterfaceSpacing = 100000.0f;
 
-// The screen part of local pilot k of n: one full screen, two side by side (or one above the
-// other), three or four in quarters.
-engine::ViewportRect viewportFor(int k, int n) {
-    if (n <= 1)
-        return {0, 0, 1, 1};
-    if (n == 2)
-        return PlayTypeSelectionState::sm_verticalSplit
-                   ? engine::ViewportRect{0.5f * float(k), 0, 0.5f, 1}
-                   : engine::ViewportRect{0, 0.5f * float(1 - k), 1, 0.5f};
-    return {0.5f * float(k % 2), 0.5f * float(1 - k / 2), 0.5f, 0.5f};
-}
-
 // The level captions every player's interface holds, found by name by its player slot.
 void addCaptions(engine::Engine& e, engine::GameObject& uiRoot) {
     struct Caption {
@@ -76,7 +64,8 @@ void buildMatchScene(engine::Engine& e, bool testMode) {
         engine::GameObject& slot = e.createObject("Player" + std::to_string(k + 1));
         auto& player = slot.addComponent<scriptPlayer>();
         const bool onScreen = k < locals;
-        const engine::ViewportRect viewport = viewportFor(k, locals);
+        // The controller turns and re-fits the views at start (tablet mode, rotated levels).
+        const engine::ViewportRect viewport = scriptGameController::ROVOD_GetViewPort(k, locals, false);
 
         engine::GameObject& cameraObject = e.createObject("Camera", &slot);
         cameraObject.transform().setPosition({0, 0, -1100});
