@@ -88,6 +88,11 @@ public:
     // device and local pilot.
     static bool ROVOD_AreFromTheSamePlayer(const engine::Transform* t1, const engine::Transform* t2);
 
+    // Whether the game runs in the Chinese region: the country code (from the server list,
+    // when known) is "CN", or the device's language is Chinese ("zh" / "zho"). Ships have less
+    // health there.
+    static bool ROVOD_IsChineseRegion(const engine::Engine& engine, std::string_view countryCode = {});
+
     // --- explosions: the shared distance falloff and push
 
     // The vector from the last explosion to its target (set by every falloff calculation).

@@ -13,6 +13,7 @@
 #include "engine/net/network.h"
 #include "engine/net/network_events.h"
 #include "engine/physics_scene/physics_scene.h"
+#include "players/script_player_profiles.h"
 #include "screens/play_type_selection_state.h"
 #include "screens/scene_names.h"
 #include "screens/script_loading_screen_manager.h"
@@ -71,6 +72,7 @@ void scriptGameController::awake() {
     sm_disabled = false;
     sm_this = this;
     sm_aiBotsN = 0;
+    scriptPlayerProfiles::ResetUsageTimes();
     for (size_t k = 0; k < m_players.size(); ++k) {
         scriptPlayer* player = m_players[k];
         if (!player)

@@ -19,6 +19,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/ui_camera.h"
 #include "engine/ui/ui_root.h"
+#include "players/script_player_profiles.h"
 #include "screens/play_type_selection_state.h"
 #include "ships/rocket_ship_factory.h"
 #include "ships/script_rocket_ship.h"
@@ -290,6 +291,9 @@ void scriptGameController::ROVOD_PlayerPhysicsStep(scriptPlayer& player, float d
     if (!onPlainBase)
         player.HideBaseControls();
     player.ShowBarsFromShip(*ship);
+    if (!m_testMode)
+        scriptPlayerProfiles::RecordUsageTimes(player.m_usedPlayerProfileID, player.m_gun1, player.m_gun2,
+                                               player.m_rocketShipType, sm_deltaTime);
     if (ship->m_landed != player.m_landedOld && onPlainBase)
         player.SetInfoBoxData(scriptPlayer::INFO_BOX_SHIP, 0);
     player.m_landedOld = ship->m_landed;

@@ -6,6 +6,7 @@
 #include "common/identifiers/bullet_types.h"
 #include "common/identifiers/land_types.h"
 #include "common/identifiers/scene_tags.h"
+#include "common/script_misc.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/physics_scene/collider.h"
@@ -53,6 +54,8 @@ int scriptRocketShip::ROVOD_ChangeType(int direction) {
 
 void scriptRocketShip::ROVOD_Configure() {
     const size_t t = Index(m_type);
+    if (!m_chineseRegion)
+        m_chineseRegion = scriptMisc::ROVOD_IsChineseRegion(engine());
     m_healthMax = static_cast<float>(MODIFIER_HEALTH_MAX[t]) * 100.0f * 0.01f;
     if (m_chineseRegion)
         m_healthMax *= 0.75f;

@@ -107,3 +107,24 @@ TEST(SceneHelpers, SetVisibilityMovesElementsOutOfViewAndBack) {
     scriptMisc::SetVisibility(button.transform());
     EXPECT_EQ(button.transform().localPosition().y, 20.0f);
 }
+
+#include "engine/device/device.h"
+
+TEST(ChineseRegion, CountryCodeOrDeviceLanguage) {
+    struct Row {
+        const char* locale;
+        const char* country;
+        bool chinese;
+    };
+    for (const Row& r : {Row{"zh_CN.UTF-8", "", true}, Row{"zh_TW", "", true}, Row{"en_US.UTF-8", "CN", true},
+                         Row{"en_US.UTF-8", "DE", false}, Row{"C", "", false}}) {
+        engine::Engine e;
+        engine::DeviceOptions options;
+        options.locale = r.locale;
+        engine::Device device(options);
+        e.provideService(device);
+        EXPECT_EQ(scriptMisc::ROVOD_IsChineseRegion(e, r.country), r.chinese) << r.locale << " " << r.country;
+    }
+    engine::Engine bare;
+    EXPECT_FALSE(scriptMisc::ROVOD_IsChineseRegion(bare));
+}

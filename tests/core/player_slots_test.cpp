@@ -13,6 +13,7 @@
 #include "engine/core/engine.h"
 #include "engine/net/in_process_transport.h"
 #include "engine/net/network.h"
+#include "players/script_player_profiles.h"
 #include "scenes/register_scenes.h"
 #include "screens/play_type_selection_state.h"
 #include "screens/scene_names.h"
@@ -155,6 +156,12 @@ TEST_F(MatchSlotsTest, ShipsAppearAtSeparateSpawnPointsAndComeBackTwoSecondsAfte
     EXPECT_EQ(GC::ROVOD_FindRocketShip(me(), 1), b);
     EXPECT_EQ(GC::ROVOD_FindRocketShip(me(), 3), nullptr);
     EXPECT_EQ(slot(0).m_scoreBoxCount, 2);
+    // Flying time goes to the pilot's profile, per ship type.
+    const int profile = slot(0).m_usedPlayerProfileID;
+    ASSERT_TRUE(profile >= 0 && profile < 5);
+    EXPECT_GT(scriptPlayerProfiles::sm_matchRocketShipUsageTimeS[static_cast<size_t>(
+                  profile)][static_cast<size_t>(slot(0).m_rocketShipType)],
+              0.0f);
 
     slot(0).m_buttonSuicideEnabled = true;
     step(3);
