@@ -137,6 +137,8 @@ private:
     void touchMove(int64_t device, int64_t id, Vec2 position);
     void touchUp(int64_t device, int64_t id, Vec2 position);
     TouchRecord* findTouch(int64_t device, int64_t id);
+    // The touch, moved to position, if it is still down; null otherwise.
+    TouchRecord* moveLiveTouch(int64_t device, int64_t id, Vec2 position);
     void cancelTouches();
 
     // Returns the slot given (1..4), 0 when the controller waits for a free one, -1 when refused.

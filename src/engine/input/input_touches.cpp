@@ -44,25 +44,29 @@ void Input::touchDown(int64_t device, int64_t id, Vec2 position) {
     r->touch.phase = TouchPhase::Began;
 }
 
-void Input::touchMove(int64_t device, int64_t id, Vec2 position) {
+Input::TouchRecord* Input::moveLiveTouch(int64_t device, int64_t id, Vec2 position) {
     TouchRecord* r = findTouch(device, id);
     // Unknown fingers went down before we listened (or were canceled): nothing to move.
     if (r == nullptr || r->endPending || r->touch.phase == TouchPhase::Ended ||
         r->touch.phase == TouchPhase::Canceled)
-        return;
+        return nullptr;
     r->touch.delta += position - r->touch.position;
     r->touch.position = position;
+    return r;
+}
+
+void Input::touchMove(int64_t device, int64_t id, Vec2 position) {
+    TouchRecord* r = moveLiveTouch(device, id, position);
+    if (r == nullptr)
+        return;
     if (r->touch.phase == TouchPhase::Stationary)
         r->touch.phase = TouchPhase::Moved;
 }
 
 void Input::touchUp(int64_t device, int64_t id, Vec2 position) {
-    TouchRecord* r = findTouch(device, id);
-    if (r == nullptr || r->endPending || r->touch.phase == TouchPhase::Ended ||
-        r->touch.phase == TouchPhase::Canceled)
+    TouchRecord* r = moveLiveTouch(device, id, position);
+    if (r == nullptr)
         return;
-    r->touch.delta += position - r->touch.position;
-    r->touch.position = position;
     // A tap that begins and ends between two frames still shows Began, then Ended.
     if (r->touch.phase == TouchPhase::Began)
         r->endPending = true;
