@@ -14,6 +14,9 @@
 #include "engine/ui/ui_camera.h"
 #include "engine/ui/ui_factory.h"
 #include "engine/ui/ui_types.h"
+#include "players/script_player_control_buttons.h"
+#include "players/script_player_input.h"
+#include "players/script_player_input_initializer.h"
 #include "players/script_save_game_manager.h"
 #include "screens/play_type_selection_state.h"
 #include "screens/script_loading_screen_manager.h"
@@ -60,6 +63,7 @@ void buildMatchScene(engine::Engine& e, bool testMode) {
 
     const int locals = std::clamp(PlayTypeSelectionState::sm_localPlayerCount, 1, kPlayerSlots);
     std::vector<scriptPlayer*> players;
+    std::vector<scriptPlayerInput*> inputs;
     for (int k = 0; k < kPlayerSlots; ++k) {
         engine::GameObject& slot = e.createObject("Player" + std::to_string(k + 1));
         auto& player = slot.addComponent<scriptPlayer>();
@@ -86,12 +90,26 @@ void buildMatchScene(engine::Engine& e, bool testMode) {
         ui.rootObject->setActive(onScreen);
         player.m_uiRoot = ui.rootObject;
         players.push_back(&player);
+
+        auto& input = slot.addComponent<scriptPlayerInput>();
+        scriptPlayerInputInitializer::SetSlotControls(input, k);
+        auto& controls = slot.addComponent<scriptPlayerControlButtons>();
+        controls.m_player = &player;
+        controls.m_input = &input;
+        inputs.push_back(&input);
     }
 
     auto& controller = controllerObject.addComponent<scriptGameController>();
     controller.m_players = players;
     controller.m_levelItemTemplates = &templates;
     controller.m_testMode = testMode;
+
+    // After the controller, which marks each slot human or AI as it wakes.
+    auto& initializer = e.createObject("PlayerInputInitializer").addComponent<scriptPlayerInputInitializer>();
+    initializer.m_playerInput1 = inputs[0];
+    initializer.m_playerInput2 = inputs[1];
+    initializer.m_playerInput3 = inputs[2];
+    initializer.m_playerInput4 = inputs[3];
 }
 
 }  // namespace
