@@ -14,9 +14,12 @@
 #include "engine/ui/ui_camera.h"
 #include "engine/ui/ui_factory.h"
 #include "engine/ui/ui_types.h"
+#include "players/hud_layout.h"
+#include "players/script_hud_manager.h"
 #include "players/script_player_control_buttons.h"
 #include "players/script_player_input.h"
 #include "players/script_player_input_initializer.h"
+#include "players/script_ship_markers.h"
 #include "players/script_save_game_manager.h"
 #include "screens/play_type_selection_state.h"
 #include "screens/script_loading_screen_manager.h"
@@ -87,6 +90,7 @@ void buildMatchScene(engine::Engine& e, bool testMode) {
         if (engine::Camera* uiCamera = ui.camera->camera())
             uiCamera->setViewport(viewport);
         addCaptions(e, *ui.rootObject);
+        hud::BuildHUDLayout(*ui.rootObject);
         ui.rootObject->setActive(onScreen);
         player.m_uiRoot = ui.rootObject;
         players.push_back(&player);
@@ -96,6 +100,8 @@ void buildMatchScene(engine::Engine& e, bool testMode) {
         auto& controls = slot.addComponent<scriptPlayerControlButtons>();
         controls.m_player = &player;
         controls.m_input = &input;
+        slot.addComponent<scriptHUDManager>().m_player = &player;
+        slot.addComponent<scriptShipMarkers>().m_player = &player;
         inputs.push_back(&input);
     }
 
