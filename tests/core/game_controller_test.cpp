@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "../support/match_globals.h"
 #include "core/script_game_controller.h"
 #include "core/script_match_data.h"
 #include "core/script_player.h"
@@ -18,16 +19,6 @@
 #include "screens/script_loading_screen_manager.h"
 
 namespace {
-
-void resetGlobals() {
-    scriptMatchData::ResetStatics();
-    PlayTypeSelectionState::ResetStatics();
-    scriptEditorController::ResetStatics();
-    scriptEditorController::sm_levelBackup.clear();
-    scriptLoadingScreenManager::ResetStatics();
-    scriptGameController::sm_testLevel.clear();
-    scriptGameController::sm_timeSinceLevelLoadS = 0;
-}
 
 // A small level of its own, so slots need no shipped level strings.
 const char* kTinyLevel = "cam;0;0;1600;gra;20;a1+;0;0;0;";
@@ -51,8 +42,8 @@ struct Device {
 
 class GameControllerTest : public testing::Test {
 protected:
-    void SetUp() override { resetGlobals(); }
-    void TearDown() override { resetGlobals(); }
+    void SetUp() override { resetMatchGlobals(); }
+    void TearDown() override { resetMatchGlobals(); }
 
     // A local match of two humans on the given slots, started as the host screen does.
     void startLocalMatch(std::vector<int> slots, int timeLimitM, int scoreTarget) {

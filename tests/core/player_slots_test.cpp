@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "../support/match_globals.h"
 #include "core/script_game_controller.h"
 #include "core/script_match_data.h"
 #include "core/script_player.h"
@@ -24,15 +25,6 @@ namespace {
 
 using GC = scriptGameController;
 
-void resetGlobals() {
-    scriptMatchData::ResetStatics();
-    PlayTypeSelectionState::ResetStatics();
-    scriptEditorController::ResetStatics();
-    scriptLoadingScreenManager::ResetStatics();
-    scriptGameController::sm_testLevel.clear();
-    scriptRocketShip::sm_instances.clear();
-}
-
 struct ViewportCase {
     int slots;
     bool vertical;
@@ -41,7 +33,7 @@ struct ViewportCase {
 };
 
 TEST(Viewports, EveryPlayerCountAndSplitMode) {
-    resetGlobals();
+    resetMatchGlobals();
     const ViewportCase cases[] = {
         {1, true, false, {{0, 0, 1, 1}}},
         {2, false, false, {{0, 0, 1, 0.5f}, {0, 0.5f, 1, 0.5f}}},  // horizontal: first player at the bottom
@@ -71,7 +63,7 @@ TEST(Viewports, EveryPlayerCountAndSplitMode) {
     EXPECT_FLOAT_EQ(GC::InterfaceHeightFactor({0, 0, 0.5f, 0.5f}, 4, false), 1.0f);
     PlayTypeSelectionState::sm_verticalSplit = true;
     EXPECT_FLOAT_EQ(GC::InterfaceHeightFactor({0, 0, 0.5f, 1}, 2, false), 1.5f);
-    resetGlobals();
+    resetMatchGlobals();
 }
 
 TEST(ShipChoices, TypeChangeShiftsGunWrapAndZoom) {
@@ -104,11 +96,11 @@ const char* kLevel =
 class MatchSlotsTest : public testing::Test {
 protected:
     MatchSlotsTest() : transport(hub.createTransport()), network(*transport, config()) {
-        resetGlobals();
+        resetMatchGlobals();
         engine.provideService(network);
         scenes::registerScenes(engine);
     }
-    ~MatchSlotsTest() override { resetGlobals(); }
+    ~MatchSlotsTest() override { resetMatchGlobals(); }
     static engine::NetworkConfig config() {
         engine::NetworkConfig c;
         c.clock = [] { return 0.0; };

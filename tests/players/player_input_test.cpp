@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../engine/input/sdl_event_makers.h"
+#include "../support/match_globals.h"
 #include "common/script_misc.h"
 #include "core/script_game_controller.h"
 #include "core/script_match_data.h"
@@ -35,20 +36,11 @@ using engine::KeyCode;
 using input_test::keyEvent;
 using Init = scriptPlayerInputInitializer;
 
-void resetGlobals() {
-    scriptMatchData::ResetStatics();
-    PlayTypeSelectionState::ResetStatics();
-    scriptEditorController::ResetStatics();
-    scriptLoadingScreenManager::ResetStatics();
-    scriptGameController::sm_testLevel.clear();
-    scriptRocketShip::sm_instances.clear();
-}
-
 // One slot on its own: a player record, its input and its controls, fed by SDL events.
 class SlotInputTest : public testing::Test {
 protected:
     SlotInputTest() : input(PilotKeys::PilotAxisBindings()) {
-        resetGlobals();
+        resetMatchGlobals();
         engine.provideService(input);
         slot = &engine.createObject("Player1");
         player = &slot->addComponent<scriptPlayer>();
@@ -56,7 +48,7 @@ protected:
         Init::SetKeyboardControls(*in);
         controls = &slot->addComponent<scriptPlayerControlButtons>();
     }
-    ~SlotInputTest() override { resetGlobals(); }
+    ~SlotInputTest() override { resetMatchGlobals(); }
 
     void send(const SDL_Event& e) { engine::detail::processEvent(input, e); }
     // A frame in which the given events arrive.
@@ -280,12 +272,12 @@ const char* kLevel =
 class MatchInputTest : public testing::Test {
 protected:
     MatchInputTest() : transport(hub.createTransport()), network(*transport, config()) {
-        resetGlobals();
+        resetMatchGlobals();
         engine.provideService(network);
         engine.provideService(input);
         scenes::registerScenes(engine);
     }
-    ~MatchInputTest() override { resetGlobals(); }
+    ~MatchInputTest() override { resetMatchGlobals(); }
     static engine::NetworkConfig config() {
         engine::NetworkConfig c;
         c.clock = [] { return 0.0; };
