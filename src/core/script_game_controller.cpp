@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "common/script_misc.h"
+#include "core/rpc_args.h"
 #include "core/script_level_data.h"
 #include "core/script_match_data.h"
 #include "core/script_player.h"
@@ -23,15 +24,8 @@
 
 namespace {
 
-// Remote call arguments are checked before use: a malformed call is dropped.
-template <typename T>
-const T* arg(const engine::NetArgs& args, size_t i) {
-    return i < args.size() ? std::get_if<T>(&args[i]) : nullptr;
-}
-
-void dropMalformed(const char* call) {
-    scriptMisc::DebugLog(std::string("scriptGameController: malformed ") + call + " dropped");
-}
+using rpc_args::arg;
+using rpc_args::dropMalformed;
 
 void setCaptionStrength(engine::GameObject* caption, float strength) {
     if (!caption)
@@ -92,6 +86,8 @@ void scriptGameController::awake() {
             ++sm_aiBotsN;
     }
     registerCalls();
+    registerObjectCalls();
+    engine().provideService<MatchCalls>(*this);
     if (engine::Network* n = net())
         n->addEventListener(*this);
     addMessageHandler(engine::net_events::kPlayerDisconnected, [this](const engine::MessageArg& a) {
@@ -354,6 +350,7 @@ void scriptGameController::onDisable() {
 
 void scriptGameController::onDestroy() {
     sm_disabled = true;
+    engine().withdrawService<MatchCalls>(*this);
     if (sm_this == this)
         sm_this = nullptr;
 }

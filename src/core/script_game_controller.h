@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/match_calls.h"
 #include "core/weapon_tables.h"
 #include "engine/core/math.h"
 #include "engine/net/network_view.h"
@@ -21,7 +22,7 @@ class Network;
 class Transform;
 }  // namespace engine
 
-class scriptGameController : public engine::NetworkBehaviour, public WeaponTables {
+class scriptGameController : public engine::NetworkBehaviour, public WeaponTables, public MatchCalls {
 public:
     static inline scriptGameController* sm_this = nullptr;
     static inline std::string sm_testLevel;
@@ -76,6 +77,23 @@ public:
     void RPCMatchEndedAction(bool goToNextLevel);
     void RPCAddKill(const std::string& killed, int killedLocalIndex, const std::string& killer,
                     int killerLocalIndex);
+
+    // --- replicated creation and explosions (script_game_controller_objects.cpp)
+    Role role() const override;
+    std::string MyPlayerID() const override { return myPlayerId(); }
+    engine::GameObject* SendCreateObject(const NetworkedCreation& creation) override;
+    void SendExplosion(int localOwnerIndex, float x, float y, float radius, bool destroyLand,
+                       int bulletType) override;
+    // The local copy of a replicated object; null for a type or sub type that makes nothing.
+    engine::GameObject* ROVOD_AddNewObjectFromNetwork(const NetworkedCreation& creation,
+                                                      engine::NetworkViewId viewID,
+                                                      scriptLevelItemTemplates& templates);
+    void RPCCreateObject(const engine::NetArgs& args);
+    // The projectile of a gun type with its firing sound; null for types that fire none.
+    engine::GameObject* CreateBulletObject(const NetworkedCreation& creation);
+    // An explosion on this device: ships, projectiles, level objects (server) and terrain.
+    void ROVOD_HandleExplosion(const std::string& senderID, int localOwnerIndex, float pX, float pY,
+                               float radius, bool destroyLand, int bulletType);
 
     // --- per-slot work: ships, input, cameras and viewports (script_game_controller_slots.cpp)
     static constexpr float ZOOM_MIN = 500.0f;
@@ -133,6 +151,7 @@ private:
     std::string myPlayerId() const;
     engine::NetworkView* view() const;
     void registerCalls();
+    void registerObjectCalls();
     void onPlayerDisconnected(int player);
     void checkEveryoneReady();
     void setUpCaptions(scriptPlayer& player);

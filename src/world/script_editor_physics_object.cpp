@@ -53,3 +53,7 @@ void scriptEditorPhysicsObject::PrepareForSave() {
             SetRotation(0.0f);
     }
 }
+
+void scriptEditorPhysicsObject::ROVOD_HandleExplosion(const std::string&, float, float, float, float) {}
+
+void scriptEditorPhysicsObject::ROVOD_HandleImpulse(const std::string&, float, float, float, float) {}

@@ -64,6 +64,12 @@ public:
     }
 
     std::string GetTypeString() const;
+    // Explosions and impulses reach level objects on the server only (the explosion dispatcher
+    // decides); damage, death and splitting follow from them.
+    void ROVOD_HandleExplosion(const std::string& senderID, float x, float y, float radius,
+                               float damageMultiplier);
+    void ROVOD_HandleImpulse(const std::string& senderID, float x, float y, float radius,
+                             float impulseMultiplier);
     // Clamps to the type's range, sizes the object, then configures health and mass.
     void SetScale(float s);
     void Configure();

@@ -1,7 +1,8 @@
 #include "world/script_level_object_factory.h"
 
 #include "engine/core/engine.h"
-#include "world/level_object_network.h"
+#include "common/match_calls.h"
+#include "common/script_network_id.h"
 #include "world/script_base.h"
 #include "world/script_decoration.h"
 #include "world/script_editor_physics_object.h"
@@ -64,22 +65,24 @@ engine::GameObject* scriptLevelObjectFactory::AddNewObject(int type, engine::Vec
             return makeBase(engine, position, templates, subType, scale);
         case ADD_PHYSICS_OBJECT: {
             const int bits = scriptEditorPhysicsObject::GetMiscBits(useGravity, isStatic);
-            LevelObjectNetwork* network = engine.service<LevelObjectNetwork>();
-            const LevelObjectNetwork::Role role = network ? network->role() : LevelObjectNetwork::Role::None;
-            if (role == LevelObjectNetwork::Role::Client)
+            MatchCalls* network = engine.service<MatchCalls>();
+            const MatchCalls::Role role = network ? network->role() : MatchCalls::Role::None;
+            if (role == MatchCalls::Role::Client)
                 return nullptr;
-            if (role == LevelObjectNetwork::Role::Server) {
+            if (role == MatchCalls::Role::Server) {
                 if (!PhysicsObjectTypeIds::isValidType(subType))
                     return nullptr;
-                PhysicsObjectCreation creation;
+                NetworkedCreation creation;
+                creation.objectType = scriptNetworkID::TYPE_PHYSICS_OBJECT;
                 creation.subType = subType;
                 creation.position = position;
                 creation.scale = scale;
                 creation.rotation = rotation;
                 creation.miscBits = bits;
-                creation.allocateViewId =
+                creation.allocateViewID =
                     scriptEditorPhysicsObject::ALLOCATE_VIEW_ID[static_cast<size_t>(subType)];
-                return network->createPhysicsObject(creation);
+                creation.localID = scriptNetworkID::LOCAL_INDEX_LEVEL_OBJECT;
+                return network->SendCreateObject(creation);
             }
             return ROVOD_CreatePhysicsObject(subType, position, scale, rotation, bits, templates);
         }

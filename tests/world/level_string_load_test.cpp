@@ -6,7 +6,7 @@
 #include "editor/script_editor_polygon.h"
 #include "editor/script_editor_polygon_vertex.h"
 #include "level_fixture.h"
-#include "world/level_object_network.h"
+#include "common/match_calls.h"
 #include "world/script_base.h"
 #include "world/script_decoration.h"
 #include "world/script_editor_physics_object.h"
@@ -270,45 +270,47 @@ TEST_F(LevelTest, ErrorTextsShowOddBytesAsEscapes) {
     EXPECT_NE(r.error.find("\"\\x01\\xFF\\x22\""), std::string::npos) << r.error;
 }
 
-class FakeNetwork : public LevelObjectNetwork {
+class FakeNetwork : public MatchCalls {
 public:
     explicit FakeNetwork(Role role) : m_role(role) {}
     Role role() const override { return m_role; }
-    engine::GameObject* createPhysicsObject(const PhysicsObjectCreation& c) override {
+    engine::GameObject* SendCreateObject(const NetworkedCreation& c) override {
         created.push_back(c);
         return nullptr;
     }
+    void SendExplosion(int, float, float, float, bool, int) override {}
+    std::string MyPlayerID() const override { return "0"; }
     Role m_role;
-    std::vector<PhysicsObjectCreation> created;
+    std::vector<NetworkedCreation> created;
 };
 
 TEST_F(LevelTest, ANetworkClientMakesNoPhysicsObjectsAndTheServerReplicatesThem) {
     const char* level = "a1;0;0;a3;1;2;7;50;90;a3+;3;4;9;100;0;2;a4;0;0;0;0;50;0;1;1;";
-    FakeNetwork client(LevelObjectNetwork::Role::Client);
-    engine.provideService<LevelObjectNetwork>(client);
+    FakeNetwork client(MatchCalls::Role::Client);
+    engine.provideService<MatchCalls>(client);
     ASSERT_TRUE(load(level));
     EXPECT_TRUE(tagged("PhysicsObject").empty());
     EXPECT_TRUE(client.created.empty());
     EXPECT_EQ(tagged("SpawnPoint").size(), 1u);
     EXPECT_EQ(tagged("Decoration").size(), 1u);
 
-    FakeNetwork server(LevelObjectNetwork::Role::Server);
-    engine.provideService<LevelObjectNetwork>(server);
+    FakeNetwork server(MatchCalls::Role::Server);
+    engine.provideService<MatchCalls>(server);
     ASSERT_TRUE(load(level));
     ASSERT_EQ(server.created.size(), 2u);
-    const PhysicsObjectCreation& barrel = server.created[0];
-    EXPECT_EQ(barrel.objectKind, 0);
+    const NetworkedCreation& barrel = server.created[0];
+    EXPECT_EQ(barrel.objectType, 0);
     EXPECT_EQ(barrel.subType, 7);
     expectNear3(barrel.position, {1, 2, 0});
     EXPECT_FLOAT_EQ(barrel.scale, 50.0f);
     EXPECT_FLOAT_EQ(barrel.rotation, 90.0f);
     EXPECT_EQ(barrel.miscBits, 1);
-    EXPECT_TRUE(barrel.allocateViewId);
-    EXPECT_EQ(barrel.localId, -100);
+    EXPECT_TRUE(barrel.allocateViewID);
+    EXPECT_EQ(barrel.localID, -100);
     expectNear3(barrel.velocity, {0, 0, 0});
     // A star gets no network view of its own.
     EXPECT_EQ(server.created[1].miscBits, 2);
-    EXPECT_FALSE(server.created[1].allocateViewId);
+    EXPECT_FALSE(server.created[1].allocateViewID);
 }
 
 TEST_F(LevelTest, PhysicsObjectsComeFromTheTemplateListOfTheItemQuality) {

@@ -108,6 +108,13 @@ public:
     void provideService(T& service) {
         m_services[std::type_index(typeid(T))] = &service;
     }
+    // Removes the service only if it is still this one (a later provider may have replaced it).
+    template <typename T>
+    void withdrawService(T& service) {
+        auto it = m_services.find(std::type_index(typeid(T)));
+        if (it != m_services.end() && it->second == &service)
+            m_services.erase(it);
+    }
     template <typename T>
     T* service() const {
         auto it = m_services.find(std::type_index(typeid(T)));
