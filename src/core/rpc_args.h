@@ -5,6 +5,7 @@
 
 #include "common/script_misc.h"
 #include "engine/net/net_types.h"
+#include "engine/net/network_view.h"
 
 namespace rpc_args {
 
@@ -15,6 +16,13 @@ const T* arg(const engine::NetArgs& args, size_t i) {
 
 inline void dropMalformed(const char* call) {
     scriptMisc::DebugLog(std::string("scriptGameController: malformed ") + call + " dropped");
+}
+
+// A call that names the device it speaks for (a kill report, an explosion, a special weapon)
+// is taken only from that device: the network layer checks the real sender of every packet
+// (the server relays with the original sender), so a device cannot speak for another one.
+inline bool claimedSenderIsReal(const std::string& claimedID, const engine::RpcInfo& info) {
+    return claimedID == info.sender.toString();
 }
 
 }  // namespace rpc_args

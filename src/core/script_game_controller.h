@@ -91,6 +91,8 @@ public:
     void RPCCreateObject(const engine::NetArgs& args);
     // The projectile of a gun type with its firing sound; null for types that fire none.
     engine::GameObject* CreateBulletObject(const NetworkedCreation& creation);
+    // Another device's ship: the ship template of the sub type, flown by its owner's state.
+    engine::GameObject* CreateRocketShipCopy(const NetworkedCreation& creation);
     // An explosion on this device: ships, projectiles, level objects (server) and terrain.
     void ROVOD_HandleExplosion(const std::string& senderID, int localOwnerIndex, float pX, float pY,
                                float radius, bool destroyLand, int bulletType);

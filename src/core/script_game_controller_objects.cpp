@@ -85,8 +85,10 @@ engine::GameObject* scriptGameController::ROVOD_AddNewObjectFromNetwork(const Ne
             // Projectiles are made from the gun's template; see the bullet creation below.
             object = CreateBulletObject(c);
             break;
+        case scriptNetworkID::TYPE_ROCKETSHIP:
+            object = CreateRocketShipCopy(c);
+            break;
         default:
-            // Ships are made by their own device's slots for now.
             return nullptr;
     }
     if (!object)
@@ -108,6 +110,11 @@ engine::GameObject* scriptGameController::ROVOD_AddNewObjectFromNetwork(const Ne
 
 engine::GameObject* scriptGameController::CreateBulletObject(const NetworkedCreation&) {
     // Projectiles arrive with the guns.
+    return nullptr;
+}
+
+engine::GameObject* scriptGameController::CreateRocketShipCopy(const NetworkedCreation&) {
+    // Ships are made by their own device's slots until they travel over the network.
     return nullptr;
 }
 
