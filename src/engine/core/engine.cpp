@@ -8,9 +8,10 @@ namespace engine {
 Engine::Engine(uint64_t randomSeed) : m_random(randomSeed) {}
 
 Engine::~Engine() {
-    for (auto& object : m_objects)
-        if (object->isAlive() && !object->parent())
-            destroyTree(*object);
+    // By index: an onDisable or onDestroy may still create objects, which are torn down too.
+    for (size_t i = 0; i < m_objects.size(); ++i)
+        if (GameObject& object = *m_objects[i]; object.isAlive() && !object.parent())
+            destroyTree(object);
     m_routines.clear();  // coroutine frames go before the objects they point at
     m_invocations.clear();
     m_systems.clear();

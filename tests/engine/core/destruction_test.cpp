@@ -85,6 +85,26 @@ TEST(Destruction, DestroyingOthersAndSelfDuringUpdateIsSafe) {
     EXPECT_EQ(e.liveObjectCount(), 0u);
 }
 
+TEST(Destruction, ObjectsMadeDuringEngineTeardownAreTornDownToo) {
+    // A dying effect that leaves debris behind must not break the engine's last sweep.
+    struct LeavesDebris : engine::Component {
+        int* made = nullptr;
+        void onDestroy() override {
+            for (int i = 0; i < 64; ++i)
+                engine().createObject("debris");
+            ++*made;
+        }
+    };
+    int made = 0;
+    {
+        Engine e;
+        for (int i = 0; i < 4; ++i)
+            e.createObject("effect").addComponent<LeavesDebris>().made = &made;
+        e.tick(0.02f);
+    }
+    EXPECT_EQ(made, 4);
+}
+
 TEST(Destruction, DestroyedComponentLeavesItsObject) {
     Log log;  // outlives the engine, whose end still writes to it
     Engine e;
