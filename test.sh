@@ -1,11 +1,29 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once in a Debug build and once
-# with AddressSanitizer and UndefinedBehaviorSanitizer.
+# with AddressSanitizer and UndefinedBehaviorSanitizer; then the tests labelled "ai" (path
+# searches on worker threads) once more with ThreadSanitizer.
+#   ./test.sh          all three
+#   ./test.sh --tsan   only the ThreadSanitizer step (build/tsan, ctest -L ai)
 set -euo pipefail
+tsan_only=0
+if [ "${1:-}" = "--tsan" ]; then tsan_only=1; fi
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$here/scripts/install-deps.sh"
 jobs="$(nproc 2>/dev/null || echo 2)"
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen
+
+run_tsan() {
+  echo "== ThreadSanitizer build and the ai tests"
+  CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=true cmake -S "$here" -B "$here/build/tsan" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Debug -DCAVEWING_TSAN=ON -DCAVEWING_BENCH=OFF >/dev/null
+  cmake --build "$here/build/tsan" --parallel "$jobs" --target ai_tests
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+    ctest --test-dir "$here/build/tsan" -L ai --output-on-failure --parallel "$jobs" --timeout 600
+}
+if [ "$tsan_only" = 1 ]; then
+  run_tsan
+  exit 0
+fi
 
 echo "== Debug build and tests"
 "$here/scripts/build.sh" debug Debug
@@ -15,3 +33,5 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
 "$here/scripts/build.sh" asan Debug -DCAVEWING_SANITIZE=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$here/build/asan" --output-on-failure --parallel "$jobs" --timeout 600
+
+run_tsan

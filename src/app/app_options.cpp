@@ -2,41 +2,148 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <map>
+
+#include "common/identifiers/level_ids.h"
 
 namespace app {
+
+namespace {
+
+std::string checkLevelId(const std::string& text) {
+    int id = 0;
+    try {
+        size_t used = 0;
+        id = std::stoi(text, &used);
+        if (used != text.size())
+            return "level " + text + " is not a number";
+    } catch (const std::exception&) {
+        return "level " + text + " is not a number";
+    }
+    if (!LevelIds::isBuiltIn(id) && !LevelIds::isBonus(id))
+        return "level " + text + " is not a built-in level (1..9) or the bonus level (100)";
+    return {};
+}
+
+ParseResult refuse(ParseResult result, const char* message) {
+    std::fprintf(stderr, "cavewing: %s\n", message);
+    result.exit = true;
+    result.exitCode = 2;
+    return result;
+}
+
+}  // namespace
 
 ParseResult parseAppOptions(int argc, char** argv) {
     ParseResult result;
     AppOptions& o = result.options;
-    CLI::App cli{"Cavewing: rocket ships, gravity and destructible caves."};
-    cli.add_flag("--headless", o.headless, "Run without a window, display or sound device");
+    CLI::App cli{
+        "Cavewing: rocket ships, gravity and destructible caves.\n"
+        "With no options the game starts a local match at once: you against three AI pilots."};
+    cli.get_formatter()->column_width(34);
+
+    cli.add_flag("--headless", o.headless, "Run without a window, display or sound device")->group("Running");
     long long frames = 0;
     auto* framesOption =
-        cli.add_option("--frames", frames, "Run this many frames, then quit")->check(CLI::NonNegativeNumber);
-    cli.add_option("--data-dir", o.dataDir, "Folder for saved settings (default: $XDG_DATA_HOME/cavewing)");
+        cli.add_option("--frames", frames,
+                       "Quit after this many frames (without it a headless match runs to its end)")
+            ->check(CLI::NonNegativeNumber)
+            ->group("Running");
+    cli.add_option("--speed", o.speed, "Game steps of 1/60 s per drawn frame: 8 plays eight times as fast")
+        ->check(CLI::Range(1, 100))
+        ->group("Running");
+    cli.add_option("--data-dir", o.dataDir, "Folder for saved settings (default: $XDG_DATA_HOME/cavewing)")
+        ->group("Running");
     uint64_t seed = 0;
-    auto* seedOption = cli.add_option("--seed", seed, "Seed the random source, so a run repeats exactly");
-    cli.add_flag("--debug-log", o.debugLog, "Print the diagnostic log to standard error");
-    cli.add_option("--screenshot", o.screenshot, "Save the last frame as a PNG file when the game ends");
-    cli.add_option("--local-match", o.localMatchLevels,
-                   "Start a local match at once on these levels (up to 3 identifiers, e.g. 1,2,3)")
-        ->delimiter(',')
-        ->expected(1, 3);
-    cli.add_option("--local-players", o.localPlayers, "Human players in the local match")
-        ->check(CLI::Range(1, 4));
-    cli.add_option("--ai-pilots", o.aiPilots, "AI pilots beside a single human player")
-        ->check(CLI::Range(0, 3));
-    cli.add_option("--time-limit", o.timeLimitM, "Minutes per level in the local match (0: none)")
-        ->check(CLI::Range(0, 20));
-    cli.add_option("--score-target", o.scoreTarget, "Score that ends a level in the local match (0: none)")
-        ->check(CLI::Range(0, 20));
-    cli.add_option("--scene", o.scene,
-                   "Open this scene (for example sceneProfiles) instead of the first one");
-    cli.add_flag("--ui-demo", o.uiDemo, "Open a screen showing every kind of interface widget");
+    auto* seedOption =
+        cli.add_option(
+               "--seed", seed,
+               "Seed the random source and the level generator (the same seed, the same generated level)")
+            ->group("Running");
+    cli.add_flag("--debug-log", o.debugLog, "Print the diagnostic log to standard error")->group("Running");
+    cli.add_option("--screenshot", o.screenshot, "Save the last frame as a PNG file when the game ends")
+        ->group("Running");
+    cli.add_option("--width", o.width, "Window width in pixels")
+        ->check(CLI::Range(160, 16384))
+        ->group("Running");
+    cli.add_option("--height", o.height, "Window height in pixels")
+        ->check(CLI::Range(120, 16384))
+        ->group("Running");
+
+    const char* match = "Local match";
+    auto* levelOption =
+        cli.add_option("--level", o.levels,
+                       "Levels to play in turn, up to three: 1..9 built-in, 100 bonus (default 2)")
+            ->delimiter(',')
+            ->expected(1, 3)
+            ->check(CLI::Validator(checkLevelId, "LEVEL"))
+            ->group(match);
+    auto* levelFileOption =
+        cli.add_option("--level-file", o.levelFile, "Play the level string in this file")->group(match);
+    auto* generateOption =
+        cli.add_option("--generate", o.generateSettings,
+                       "Play a generated level: \"size;players;theme;gun turrets;rocket turrets;UFOs\", "
+                       "e.g. \"2;4;2;1;0;2\" (with --seed it repeats)")
+            ->group(match);
+    cli.add_flag("--print-level", o.printLevel,
+                 "Print the level string of the first level (--level, --level-file or --generate) and quit")
+        ->group(match);
+    levelOption->excludes(levelFileOption)->excludes(generateOption);
+    levelFileOption->excludes(generateOption);
+    auto* humansOption =
+        cli.add_option("--humans", o.humans, "Human players, each on a viewport of their own")
+            ->check(CLI::Range(1, 4))
+            ->group(match);
+    int ai = 0;
+    auto* aiOption = cli.add_option("--ai", ai, "AI pilots beside a single human (default 3)")
+                         ->check(CLI::Range(0, 3))
+                         ->group(match);
+    cli.add_flag("--ai-only", o.aiOnly, "The AI flies the local pilots too (a demo, or a test run)")
+        ->group(match);
+    const std::map<std::string, SplitMode> splits = {{"vertical", SplitMode::Vertical},
+                                                     {"horizontal", SplitMode::Horizontal},
+                                                     {"tablet", SplitMode::Tablet}};
+    auto* splitOption =
+        cli.add_option("--split", o.split,
+                       "How two humans share the screen: vertical (side by side, the default), horizontal "
+                       "(one above the other) or tablet (side by side, each turned towards its player)")
+            ->transform(CLI::CheckedTransformer(splits, CLI::ignore_case))
+            ->group(match);
+    int timeLimit = 0;
+    auto* timeOption =
+        cli.add_option("--time-limit", timeLimit, "Minutes per level (0: none; default: saved setting)")
+            ->check(CLI::Range(0, 20))
+            ->group(match);
+    int scoreTarget = 0;
+    auto* scoreOption = cli.add_option("--score-target", scoreTarget,
+                                       "Score that ends a level (0: none; default: saved setting)")
+                            ->check(CLI::Range(0, 20))
+                            ->group(match);
+    cli.add_option(
+           "--results-json", o.resultsJson,
+           "When the match ends, write each player's name, kills, deaths, suicides and score, and the "
+           "terrain's hash, to this JSON file")
+        ->group(match);
+
+    const char* screens = "Single screens (instead of the match)";
+    auto* sceneOption =
+        cli.add_option("--scene", o.scene, "Open this scene, for example sceneProfiles or sceneFirst")
+            ->group(screens);
+    auto* uiDemoOption =
+        cli.add_flag("--ui-demo", o.uiDemo, "Open a screen showing every kind of interface widget")
+            ->group(screens);
     cli.add_option("--level-info", o.levelInfo,
-                   "Load a level file (- for standard input) as a match would and print it as JSON");
-    cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(160, 16384));
-    cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(120, 16384));
+                   "Load a level file (- for standard input) as a match would, print it as JSON and quit")
+        ->group(screens);
+    sceneOption->excludes(uiDemoOption);
+    for (CLI::Option* matchOnly :
+         {levelOption, levelFileOption, generateOption, humansOption, aiOption, splitOption}) {
+        sceneOption->excludes(matchOnly);
+        uiDemoOption->excludes(matchOnly);
+    }
+
+    addNetworkOptions(cli, o.network);
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -44,16 +151,20 @@ ParseResult parseAppOptions(int argc, char** argv) {
         result.exitCode = cli.exit(e);
         return result;
     }
-    if (o.aiPilots > 0 && o.localPlayers > 1) {
-        std::fprintf(stderr, "cavewing: AI pilots play beside a single human player (--local-players 1)\n");
-        result.exit = true;
-        result.exitCode = 2;
-        return result;
-    }
+    if (*aiOption)
+        o.aiPilots = ai;
+    if (o.aiPilotCount() > 0 && o.humans > 1)
+        return refuse(std::move(result), "AI pilots play beside a single human (--humans 1)");
+    if (*splitOption && o.humans != 2)
+        return refuse(std::move(result), "--split is for two humans (--humans 2)");
     if (*framesOption)
         o.frames = frames;
     if (*seedOption)
         o.seed = seed;
+    if (*timeOption)
+        o.timeLimitM = timeLimit;
+    if (*scoreOption)
+        o.scoreTarget = scoreTarget;
     return result;
 }
 

@@ -5,26 +5,48 @@
 #include <string>
 #include <vector>
 
+#include "app/network_options.h"
+
 namespace app {
+
+// How two local players share the screen.
+enum class SplitMode { Vertical, Horizontal, Tablet };
 
 struct AppOptions {
     bool headless = false;
     std::optional<long long> frames;  // run this many frames, then quit
     std::string dataDir;              // empty: the default data directory
-    std::optional<uint64_t> seed;     // seeds the shared random source
+    std::optional<uint64_t> seed;     // seeds the shared random source (and the level generator)
     bool debugLog = false;            // print the diagnostic log to stderr
     std::string screenshot;           // save the last frame here as PNG
     int width = 1280;                 // window size in pixels
     int height = 720;
-    // Quick start straight into a local match, until the menus exist.
-    std::vector<int> localMatchLevels;  // level identifiers of the slots (at most 3); empty: no match
-    int localPlayers = 1;
-    int aiPilots = 0;
-    int timeLimitM = 5;
-    int scoreTarget = 5;
-    std::string scene;      // open this scene instead of the first one
-    bool uiDemo = false;    // open the widget demo screen instead of the first scene
+    int speed = 1;  // game steps of 1/60 s per drawn frame
+
+    // The local match the game starts with, until the menus exist.
+    static constexpr int DEFAULT_LEVEL = 2;
+    std::vector<int> levels;       // level identifiers of the slots (1..3); empty: DEFAULT_LEVEL
+    std::string levelFile;         // play the level string in this file instead
+    std::string generateSettings;  // play a generated level instead (generator settings text)
+    bool printLevel = false;       // print the level string of the first slot and quit
+    int humans = 1;                // local human players, each on a viewport of their own
+    std::optional<int> aiPilots;   // AI pilots beside a single human; default 3 for one human
+    bool aiOnly = false;           // the local pilots are flown by the AI too
+    SplitMode split = SplitMode::Vertical;
+    std::optional<int> timeLimitM;  // default: the saved match settings
+    std::optional<int> scoreTarget;
+    std::string resultsJson;  // write the final results here when the match ends
+
+    std::string scene;      // open this scene instead of starting the match
+    bool uiDemo = false;    // open the widget demo screen instead of starting the match
     std::string levelInfo;  // print facts about this level file ("-": standard input), then quit
+
+    NetworkOptions network;
+
+    // A match starts at launch unless a single screen was asked for.
+    bool startsMatch() const { return scene.empty() && !uiDemo; }
+    // The AI pilot count the match plays with.
+    int aiPilotCount() const { return aiPilots.value_or(humans == 1 ? 3 : 0); }
 };
 
 struct ParseResult {

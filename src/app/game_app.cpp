@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <string>
 
+#include "app/network_start.h"
 #include "app/quick_start.h"
+#include "core/script_game_controller.h"
+#include "core/script_match_data.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
 #include "engine/device/device.h"
@@ -19,7 +22,9 @@
 #include "engine/render/renderer.h"
 #include "players/script_save_game_manager.h"
 #include "scenes/register_scenes.h"
+#include "screens/results_table.h"
 #include "screens/scene_names.h"
+#include "world/terrain_hash.h"
 
 namespace app {
 
@@ -41,7 +46,7 @@ struct GameApp::Services {
           renderer(renderSettings(o)),
           audio({.forceNull = o.headless}),
           netHub(steadySeconds),
-          transport(netHub.createTransport()),
+          transport(MakeTransport(o, netHub)),
           network(*transport),
           engine(seedFrom(o)) {}
 
@@ -66,9 +71,12 @@ struct GameApp::Services {
     engine::PreferenceStore preferences;
     // A local match is a server with no connections; network play swaps in a socket transport.
     engine::InProcessHub netHub;
-    std::unique_ptr<engine::InProcessTransport> transport;
+    std::unique_ptr<engine::Transport> transport;
     engine::Network network;
     engine::Engine engine;
+    // Network play started from the command line (--host or --join), and why it failed.
+    std::unique_ptr<NetworkStart> networkStart;
+    std::string networkFailure;
 };
 
 GameApp::GameApp(const AppOptions& options)
@@ -99,39 +107,128 @@ GameApp::GameApp(const AppOptions& options)
 
 GameApp::~GameApp() = default;
 
-int GameApp::run(const volatile int& stopSignal) {
+engine::Engine& GameApp::engine() {
+    return m_services->engine;
+}
+
+bool GameApp::begin(std::string& error) {
     Services& s = *m_services;
     if (!m_options.scene.empty()) {
-        if (!s.engine.loadScene(m_options.scene))
-            return 2;  // the engine names the unknown scene
+        if (!s.engine.loadScene(m_options.scene)) {
+            error = "there is no scene named " + m_options.scene;
+            return false;
+        }
     } else if (m_options.uiDemo) {
         s.engine.loadScene(scenes::kUiDemoScene);
-    } else if (m_options.localMatchLevels.empty()) {
-        s.engine.loadScene(SceneNames::FIRST);
-    } else if (std::string error; !startLocalMatch(m_options, s.engine, s.network, error)) {
-        std::fprintf(stderr, "cavewing: %s\n", error.c_str());
-        return 2;
+    } else if (m_options.network.networkPlay()) {
+        s.networkStart = std::make_unique<NetworkStart>(m_options, s.engine, s.network, *s.transport);
+        if (!s.networkStart->begin(error))
+            return false;
+        m_matchStarted = true;
+    } else {
+        if (!startLocalMatch(m_options, s.engine, s.network, error))
+            return false;
+        m_matchStarted = true;
+        // A first start names profile 0 at random: keep that name even if this match is left early.
+        scriptSaveGameManager::ROVOD_SaveGame(s.engine, false);
     }
     // Headless runs go as fast as they can with a fixed frame length, so they repeat exactly;
     // otherwise frames follow the wall clock.
     if (!m_options.headless)
         s.device.setTargetFrameRate(60);
-    for (long long frame = 0; !stopSignal && !s.engine.quitRequested(); ++frame) {
-        if (m_options.frames && frame >= *m_options.frames)
-            break;
-        if (!s.platform.pumpEvents(s.input))
-            break;
-        s.http.poll();
-        s.network.poll();
-        s.engine.tick(kFrameSeconds);
+    return true;
+}
+
+void GameApp::step() {
+    Services& s = *m_services;
+    // A level being left still has its terrain until the next scene loads: take its hash then.
+    // A client leaves on the host's call, which arrives in the network poll before the tick.
+    const auto hashLeftLevel = [&] {
+        if (const scriptGameController* c = scriptGameController::sm_this;
+            c && c->m_gameIsOn && scriptGameController::sm_disabled &&
+            m_hashedScene != s.engine.scenesLoaded()) {
+            m_terrainHash = TerrainHashText(TerrainHash(s.engine));
+            m_hashedScene = s.engine.scenesLoaded();
+        }
+    };
+    s.network.poll();
+    hashLeftLevel();
+    if (std::string error; s.networkStart && s.networkFailure.empty() && !s.networkStart->step(error)) {
+        std::fprintf(stderr, "cavewing: %s\n", error.c_str());
+        s.networkFailure = error;
+        s.engine.requestQuit();
+    }
+    s.engine.tick(kFrameSeconds);
+    hashLeftLevel();
+    // Over while its results show: playing it again from there starts a new one.
+    m_matchOver = m_matchStarted && s.engine.sceneName() == SceneNames::RESULTS_SCREEN;
+}
+
+bool GameApp::frame() {
+    Services& s = *m_services;
+    if (!s.platform.pumpEvents(s.input))
+        return false;
+    s.http.poll();
+    for (int k = 0; k < m_options.speed && !s.engine.quitRequested(); ++k)
+        step();
+    ++m_frames;
+    if (!m_options.headless) {
         s.renderer.render(s.engine);
         s.renderer.present();
-        if (!m_options.headless)
-            s.device.frameLimiter().sleepToHoldRate();
+        s.device.frameLimiter().sleepToHoldRate();
+    } else if (s.networkStart) {
+        s.networkStart->holdFrameRate();  // devices of one match keep one pace
     }
-    if (!m_options.screenshot.empty() && !s.renderer.saveScreenshot(m_options.screenshot))
-        return 1;
-    return 0;
+    return !s.engine.quitRequested();
+}
+
+MatchResults GameApp::results() const {
+    MatchResults r;
+    r.matchEnded = m_matchOver;
+    r.players = ResultsRows();
+    r.terrainHash = m_terrainHash;
+    // A run stopped inside a level reports the terrain as it is.
+    if (const scriptGameController* c = scriptGameController::sm_this; c && c->m_gameIsOn && !m_matchOver)
+        r.terrainHash = TerrainHashText(TerrainHash(m_services->engine));
+    return r;
+}
+
+void GameApp::finishMatch() {
+    const MatchResults r = results();
+    std::printf("%s\n%s", r.matchEnded ? "MATCH OVER" : "MATCH STOPPED", ResultsTableText(r.players).c_str());
+    std::fflush(stdout);
+}
+
+int GameApp::run(const volatile int& stopSignal) {
+    Services& s = *m_services;
+    if (std::string error; !begin(error)) {
+        std::fprintf(stderr, "cavewing: %s\n", error.c_str());
+        return 2;
+    }
+    while (!stopSignal && !s.engine.quitRequested()) {
+        if (m_options.frames && m_frames >= *m_options.frames)
+            break;
+        if (!frame())
+            break;
+        if (m_options.headless && m_matchOver)
+            break;
+    }
+    int code = s.networkFailure.empty() ? 0 : 3;
+    if (!m_options.screenshot.empty()) {
+        if (m_options.headless)
+            s.renderer.render(s.engine);
+        if (!s.renderer.saveScreenshot(m_options.screenshot))
+            code = 1;
+    }
+    if (m_matchStarted) {
+        finishMatch();
+        if (!m_options.resultsJson.empty())
+            if (std::string error; !WriteResultsJson(m_options.resultsJson, results(), error)) {
+                std::fprintf(stderr, "cavewing: %s\n", error.c_str());
+                code = 1;
+            }
+    }
+    return code;
 }
 
 }  // namespace app

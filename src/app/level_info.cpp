@@ -1,6 +1,7 @@
 #include "app/level_info.h"
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -13,6 +14,7 @@
 
 #include "common/identifiers/scene_tags.h"
 #include "common/script_misc.h"
+#include "core/script_level_data.h"
 #include "editor/script_editor_controller.h"
 #include "editor/script_editor_polygon.h"
 #include "editor/script_editor_polygon_vertex.h"
@@ -29,6 +31,8 @@ namespace {
 // Far beyond any real level (the largest generated ones are a few hundred kilobytes); a
 // bigger input is refused rather than read into memory.
 constexpr std::streamsize kMaxLevelBytes = 64 * 1024 * 1024;
+// "builtin:ID" names a level the game ships instead of a file.
+constexpr std::string_view kBuiltInPrefix = "builtin:";
 
 std::string num(float v) {
     return scriptMisc::FloatToString(v, 3);
@@ -197,10 +201,31 @@ int printLevelInfo(const std::string& levelString, std::ostream& out) {
     return 0;
 }
 
+static bool builtInLevelString(std::string_view source, std::string& text, std::string& error) {
+    const std::string_view number = source.substr(kBuiltInPrefix.size());
+    int iD = 0;
+    const char* end = number.data() + number.size();
+    const auto [ptr, ec] = std::from_chars(number.data(), end, iD);
+    if (number.empty() || ec != std::errc() || ptr != end) {
+        error = "builtin: needs a level number (1..9 or 100), not \"" + std::string(number) + "\"";
+        return false;
+    }
+    const auto shipped = scriptLevelData::GetLevelString(iD);
+    if (!shipped) {
+        error = "no built-in or bonus level " + std::to_string(iD) + " (1..9 or 100)";
+        return false;
+    }
+    text = std::string(*shipped);
+    return true;
+}
+
 int runLevelInfo(const std::string& fileOrDash, std::ostream& out) {
     std::string text;
     std::string error;
-    if (fileOrDash == "-") {
+    if (fileOrDash.starts_with(kBuiltInPrefix)) {
+        if (!builtInLevelString(fileOrDash, text, error))
+            return printError(out, error);
+    } else if (fileOrDash == "-") {
         if (!readAll(std::cin, text, error))
             return printError(out, "standard input: " + error);
     } else {

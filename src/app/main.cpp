@@ -1,16 +1,29 @@
 // The game's executable: parses the command line and runs the game.
 #include <csignal>
+#include <cstdio>
 #include <iostream>
 
 #include "app/app_options.h"
 #include "app/game_app.h"
 #include "app/level_info.h"
+#include "app/match_levels.h"
 #include "common/script_misc.h"
 
 namespace {
 volatile std::sig_atomic_t g_stopSignal = 0;
 void onStopSignal(int) {
     g_stopSignal = 1;
+}
+
+// --print-level: the first level's string on standard output.
+int printLevel(const app::AppOptions& options) {
+    const app::MatchLevels levels = app::ResolveMatchLevels(options);
+    if (!levels.ok) {
+        std::fprintf(stderr, "cavewing: %s\n", levels.error.c_str());
+        return 2;
+    }
+    std::cout << app::LevelStringOf(levels.slots.front()) << '\n';
+    return std::cout.good() ? 0 : 1;
 }
 }  // namespace
 
@@ -22,6 +35,8 @@ int main(int argc, char** argv) {
     scriptMisc::sm_printDebugLog = parsed.options.debugLog;
     if (!parsed.options.levelInfo.empty())
         return runLevelInfo(parsed.options.levelInfo, std::cout);
+    if (parsed.options.printLevel)
+        return printLevel(parsed.options);
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
 

@@ -3,10 +3,12 @@
 #include <array>
 
 #include "common/identifiers/level_ids.h"
-#include "core/script_level_data.h"
+#include "common/identifiers/player_numbers.h"
+#include "core/script_game_controller.h"
 #include "core/script_match_data.h"
 #include "engine/core/engine.h"
 #include "engine/net/network.h"
+#include "players/script_player_profiles.h"
 #include "screens/play_type_selection_state.h"
 #include "screens/scene_names.h"
 #include "screens/script_loading_screen_manager.h"
@@ -14,58 +16,100 @@
 namespace app {
 
 namespace {
-constexpr int kLocalMatchPort = 25000;
-constexpr std::array<int, 4> kPlayerColors = {0xFF3030, 0x30A0FF, 0x40E040, 0xFFD020};
-constexpr std::array<int, 4> kAiColors = {0xC0C0C0, 0xFF80FF, 0x80FFFF, 0xFFA040};
+
+// Colours of human pilots whose profile was never set up (and so is white).
+constexpr std::array<int, 4> kSlotColors = {0xFF3030, 0x30A0FF, 0x40E040, 0xFFD020};
+
+std::string_view splitText(SplitMode mode) {
+    switch (mode) {
+        case SplitMode::Horizontal:
+            return PlayTypeSelectionState::TWO_PLAYER_MODE_HORIZONTAL;
+        case SplitMode::Tablet:
+            return PlayTypeSelectionState::TWO_PLAYER_MODE_TABLET;
+        case SplitMode::Vertical:
+            break;
+    }
+    return PlayTypeSelectionState::TWO_PLAYER_MODE_VERTICAL;
+}
+
+void addHuman(const std::string& me, int slot) {
+    const int profile = slot;  // human k plays with profile k
+    std::string name = scriptPlayerProfiles::GetPlayerName(profile);
+    int color = scriptPlayerProfiles::GetPlayerColor(profile);
+    if (scriptPlayerProfiles::IsFreeProfile(profile)) {
+        name = "PLAYER " + std::to_string(slot + 1);
+        color = kSlotColors[static_cast<size_t>(slot)];
+    }
+    int deaths = 0, suicides = 0, kills = 0;
+    float playTimeS = 0.0f;
+    int ignoredColor = 0;
+    scriptPlayerProfiles::GetPlayerDSKPC(profile, deaths, suicides, kills, playTimeS, ignoredColor);
+    scriptMatchData::AddRemotePlayer(name, "", me, slot, deaths, suicides, kills, playTimeS, color);
+}
+
 }  // namespace
 
-bool startLocalMatch(const AppOptions& options, engine::Engine& engine, engine::Network& network,
-                     std::string& error) {
-    if (options.localMatchLevels.empty() || options.localMatchLevels.size() > 3) {
-        error = "a local match needs one to three levels";
-        return false;
-    }
-    for (int id : options.localMatchLevels) {
-        if (!LevelIds::isBuiltIn(id) && !LevelIds::isBonus(id)) {
-            error =
-                "level " + std::to_string(id) + " is not a built-in level (1..9) or the bonus level (100)";
-            return false;
-        }
-    }
-
+void SetUpLocalMatch(const AppOptions& options, const MatchLevels& levels) {
+    const int humans = options.humans;
+    const int ai = humans == 1 ? options.aiPilotCount() : 0;
     PlayTypeSelectionState::sm_mode = PlayTypeSelectionState::MODE_LOCAL_MULTIPLAYER;
-    PlayTypeSelectionState::sm_localPlayerCount = options.localPlayers;
-    PlayTypeSelectionState::sm_aiBotsCount = options.localPlayers == 1 ? options.aiPilots : 0;
+    PlayTypeSelectionState::ApplyLocalPlayers(humans, splitText(options.split));
+    PlayTypeSelectionState::sm_previousLocalPlayerCount = PlayTypeSelectionState::sm_localPlayerCount;
+    PlayTypeSelectionState::sm_aiBotsCount = ai;
+    for (int k = 0; k < PlayTypeSelectionState::LOCAL_SLOTS; ++k) {
+        *PlayTypeSelectionState::ProfileID(k) = k;
+        *PlayTypeSelectionState::ProfilePosition(k) = k;
+        *PlayTypeSelectionState::ProfileAI(k) = options.aiOnly && k < humans;
+    }
 
     for (int slot = 0; slot < scriptMatchData::LEVEL_SLOTS; ++slot) {
         const size_t s = static_cast<size_t>(slot);
-        const int id = slot < static_cast<int>(options.localMatchLevels.size()) ? options.localMatchLevels[s]
-                                                                                : LevelIds::LEVEL_NONE;
-        scriptMatchData::sm_levels[s] = id;
-        scriptMatchData::sm_levelNames[s] = std::string(scriptLevelData::GetLevelNameText(id).value_or(""));
-        scriptMatchData::sm_levelData[s].clear();
+        const bool used = s < levels.slots.size();
+        scriptMatchData::sm_levels[s] = used ? levels.slots[s].id : LevelIds::LEVEL_NONE;
+        scriptMatchData::sm_levelNames[s] = used ? levels.slots[s].name : std::string();
+        scriptMatchData::sm_levelData[s] = used ? levels.slots[s].data : std::string();
+        scriptMatchData::sm_levelRotate180[s] = false;
+        scriptMatchData::sm_levelGeneratorParameters[s] =
+            used && LevelIds::isGeneratorPreset(levels.slots[s].id) ? options.generateSettings
+                                                                    : std::string();
     }
-    scriptMatchData::sm_timeLimitM = options.timeLimitM;
-    scriptMatchData::sm_scoreTarget = options.scoreTarget;
-    if (!scriptMatchData::InitMatch(true)) {
-        error = "no level to play";
-        return false;
-    }
+    if (options.timeLimitM)
+        scriptMatchData::sm_timeLimitM = *options.timeLimitM;
+    if (options.scoreTarget)
+        scriptMatchData::sm_scoreTarget = *options.scoreTarget;
+    scriptMatchData::InitMatch(true);
 
     const std::string me = engine::kServerPlayer.toString();
     scriptMatchData::sm_networkPlayerToString = me;
-    for (int k = 0; k < options.localPlayers; ++k)
-        scriptMatchData::AddRemotePlayer("PLAYER " + std::to_string(k + 1), "", me, k, 0, 0, 0, 0.0f,
-                                         kPlayerColors[static_cast<size_t>(k)]);
-    for (int k = 1; k <= PlayTypeSelectionState::sm_aiBotsCount; ++k)
-        scriptMatchData::AddRemotePlayer("CPU " + std::to_string(k), "", me, k, 0, 0, 0, 0.0f,
-                                         kAiColors[static_cast<size_t>(k)]);
+    for (int k = 0; k < humans; ++k)
+        addHuman(me, k);
+    for (int k = 1; k <= ai; ++k) {
+        const int number = k + PlayerNumbers::PLAYER_LOCAL_AI_OFFSET;
+        scriptMatchData::AddRemotePlayer(scriptPlayerProfiles::GetPlayerName(number), "", me, k, 0, 0, 0,
+                                         0.0f, scriptPlayerProfiles::GetPlayerColor(number));
+    }
+    scriptMatchData::ClearRemotePlayersStatistics();
+}
 
-    // A local match is a server with no connections: every "to all" call also runs here.
-    if (const auto e = network.initializeServer(0, kLocalMatchPort); e != engine::ConnectionError::None) {
-        error = "could not start the local server";
+bool startLocalMatch(const AppOptions& options, engine::Engine& engine, engine::Network& network,
+                     std::string& error) {
+    const MatchLevels levels = ResolveMatchLevels(options);
+    if (!levels.ok) {
+        error = levels.error;
         return false;
     }
+    SetUpLocalMatch(options, levels);
+    if (scriptMatchData::GetLevelCount() == 0) {
+        error = "no level to play";
+        return false;
+    }
+    // A local match is a server with no connections: every "to all" call also runs here.
+    if (!network.isServer())
+        if (const auto e = network.initializeServer(0, scriptGameController::LOCAL_SERVER_PORT);
+            e != engine::ConnectionError::None) {
+            error = "could not start the local server";
+            return false;
+        }
     scriptLoadingScreenManager::LoadThrough(engine, SceneNames::IN_GAME);
     return true;
 }

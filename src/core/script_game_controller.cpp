@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "common/script_misc.h"
+#include "core/network_body_sync.h"
 #include "core/rpc_args.h"
 #include "core/script_level_data.h"
 #include "core/script_match_data.h"
@@ -26,6 +27,12 @@ namespace {
 
 using rpc_args::arg;
 using rpc_args::dropMalformed;
+
+// A call that claims to speak for another device, or a server's call from a client.
+void refused(const char* call, const engine::RpcInfo& info) {
+    scriptMisc::DebugLog(std::string("scriptGameController: ") + call + " from player " +
+                         info.sender.toString() + " refused");
+}
 
 void setCaptionStrength(engine::GameObject* caption, float strength) {
     if (!caption)
@@ -87,9 +94,21 @@ void scriptGameController::awake() {
     }
     registerCalls();
     registerObjectCalls();
+    registerFireCalls();
     engine().provideService<MatchCalls>(*this);
-    if (engine::Network* n = net())
+    if (engine::Network* n = net()) {
         n->addEventListener(*this);
+        // What waited while the scene loaded (the level's start, other devices' objects) is
+        // delivered now that the controller takes calls.
+        n->setMessageQueueRunning(true);
+        n->setSendRate(NetworkBodySync::SEND_RATE);
+        // Explosions cut the terrain; cuts in another order leave other terrain, so every
+        // device runs every call "to all" in the one order the server relays them.
+        n->setServerOrdersCalls(true);
+        if (n->isServer())
+            n->setRpcFilter([](engine::NetworkPlayer sender, std::string_view name,
+                               const engine::NetArgs& args) { return IsCallAllowed(name, args, sender); });
+    }
     addMessageHandler(engine::net_events::kPlayerDisconnected, [this](const engine::MessageArg& a) {
         if (const int* player = std::get_if<int>(&a))
             onPlayerDisconnected(*player);
@@ -140,40 +159,53 @@ void scriptGameController::registerCalls() {
         const auto* id = arg<std::string>(a, 0);
         if (!id)
             return dropMalformed("RPCAClientIsReady");
+        if (!IsCallAllowed("RPCAClientIsReady", a, info.sender))
+            return refused("RPCAClientIsReady", info);
         RPCAClientIsReady(*id, info.sender);
     });
-    registerRpc("RPCLoadLevel", [this](const engine::NetArgs& a, const engine::RpcInfo&) {
+    registerRpc("RPCLoadLevel", [this](const engine::NetArgs& a, const engine::RpcInfo& info) {
         const auto* n = arg<int32_t>(a, 0);
         if (!n)
             return dropMalformed("RPCLoadLevel");
+        if (!IsCallAllowed("RPCLoadLevel", a, info.sender))
+            return refused("RPCLoadLevel", info);
         RPCLoadLevel(*n);
     });
-    registerRpc("RPCFloatToOthers", [this](const engine::NetArgs& a, const engine::RpcInfo&) {
+    registerRpc("RPCFloatToOthers", [this](const engine::NetArgs& a, const engine::RpcInfo& info) {
         const auto* id = arg<std::string>(a, 0);
         const auto* f = arg<float>(a, 1);
         if (!id || !f)
             return dropMalformed("RPCFloatToOthers");
+        if (!IsCallAllowed("RPCFloatToOthers", a, info.sender))
+            return refused("RPCFloatToOthers", info);
         RPCFloatToOthers(*id, *f);
     });
-    registerRpc("RPCMatchEnded", [this](const engine::NetArgs& a, const engine::RpcInfo&) {
+    registerRpc("RPCMatchEnded", [this](const engine::NetArgs& a, const engine::RpcInfo& info) {
         const auto* b = arg<bool>(a, 0);
         if (!b)
             return dropMalformed("RPCMatchEnded");
+        if (!IsCallAllowed("RPCMatchEnded", a, info.sender))
+            return refused("RPCMatchEnded", info);
         RPCMatchEnded(*b);
     });
-    registerRpc("RPCMatchEndedAction", [this](const engine::NetArgs& a, const engine::RpcInfo&) {
+    registerRpc("RPCMatchEndedAction", [this](const engine::NetArgs& a, const engine::RpcInfo& info) {
         const auto* b = arg<bool>(a, 0);
         if (!b)
             return dropMalformed("RPCMatchEndedAction");
+        if (!IsCallAllowed("RPCMatchEndedAction", a, info.sender))
+            return refused("RPCMatchEndedAction", info);
         RPCMatchEndedAction(*b);
     });
-    registerRpc("RPCAddKill", [this](const engine::NetArgs& a, const engine::RpcInfo&) {
+    registerRpc("RPCAddKill", [this](const engine::NetArgs& a, const engine::RpcInfo& info) {
         const auto* killed = arg<std::string>(a, 0);
         const auto* killedIndex = arg<int32_t>(a, 1);
         const auto* killer = arg<std::string>(a, 2);
         const auto* killerIndex = arg<int32_t>(a, 3);
         if (!killed || !killedIndex || !killer || !killerIndex)
             return dropMalformed("RPCAddKill");
+        // A device reports only its own ships' deaths.
+        if (!IsCallAllowed("RPCAddKill", a, info.sender))
+            return refused("RPCAddKill", info);
         RPCAddKill(*killed, *killedIndex, *killer, *killerIndex);
     });
     // The roster keeps a departed player for the results; nothing to do here.
@@ -398,6 +430,10 @@ void scriptGameController::RPCMatchEndedAction(bool goToNextLevel) {
     }
     if (isClient())
         scriptMatchData::MoveToNextLevel();
+    // Calls for the next level (its start, the server's level objects) wait until its
+    // controller is there to take them.
+    if (engine::Network* n = net(); n && (n->isServer() || n->isClient()))
+        n->setMessageQueueRunning(false);
     scriptLoadingScreenManager::LoadThrough(engine(), SceneNames::IN_GAME);
 }
 

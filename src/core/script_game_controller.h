@@ -5,6 +5,7 @@
 // level. One per in-game scene (and in the editor's test scene), reachable through sm_this.
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/match_calls.h"
@@ -16,7 +17,11 @@
 class scriptPlayer;
 class scriptRocketShip;
 class scriptLevelItemTemplates;
+class scriptAIPilot;
+class scriptNavigationEngine;
+class NetworkBodySync;
 namespace engine {
+class Engine;
 class GameObject;
 class Network;
 class Transform;
@@ -97,6 +102,61 @@ public:
     void ROVOD_HandleExplosion(const std::string& senderID, int localOwnerIndex, float pX, float pY,
                                float radius, bool destroyLand, int bulletType);
 
+    // --- firing, special weapons and the electrifier (script_game_controller_fire.cpp)
+    // Per local slot and gun slot: time toward the next automatic shot, and the fire button's
+    // opacity (0.5 while the gun is reloading).
+    struct GunFireState {
+        float timer[2] = {0.0f, 0.0f};
+        float alpha[2] = {1.0f, 1.0f};
+    };
+    // Whether gun `gun` in slot `slot` (0 or 1) of the ship may fire now (not yet the 0.5 s rule).
+    static bool ROVOD_GunMayFire(const scriptRocketShip& ship, int gun, int slot);
+    // A projectile never leaves slower than its launch speed along the gun; a forward-moving
+    // ship adds its own speed.
+    static engine::Vec2 LaunchVelocity(engine::Vec2 direction, float launchSpeed, engine::Vec2 shipVelocity);
+    // Both gun slots of a slot's ship, consuming the fire requests.
+    void ROVOD_PlayerFireStep(scriptPlayer& player, scriptRocketShip& ship, float deltaTime);
+    // The fire step of one gun slot of a flying ship; `request` is the slot's fire request.
+    void ROVOD_FireStep(scriptPlayer& player, scriptRocketShip& ship, int slot, bool request,
+                        float deltaTime);
+    engine::GameObject* ROVOD_FireGun(int gunType, engine::Vec3 rocketShipPos, engine::Vec2 rocketShipFw,
+                                      scriptRocketShip& rocketShip, int gunID, scriptPlayer& player);
+    void fireGunElectrifier(scriptRocketShip& rocketShip, int gunID, scriptPlayer& player);
+    // On every device, for its copy of the ships named by the remote calls.
+    void ROVOD_SpecialWeaponActivated(scriptRocketShip& master, const std::string& masterID,
+                                      int masterLocalID, int gunType, int gunID, scriptRocketShip* target);
+    void ROVOD_SpecialWeaponDeactivated(scriptRocketShip& master, int localPlayerIndex, int gunID);
+    void ROVOD_AddElectrifierEffects(const scriptRocketShip& master, const scriptRocketShip& target);
+    void ROVOD_VisibilityInOtherPlayersCameras(scriptPlayer* player, bool show);
+    // Ends a special weapon of one of this device's ships on every device.
+    void SendSpecialWeaponDeactivated(int gunID, int localPlayerIndex);
+    const GunFireState& FireState(const scriptPlayer& player);
+
+    // --- AI pilots (script_game_controller_ai.cpp)
+    // One AI step of an AI slot's ship: steering, thrust and fire requests.
+    void ROVOD_RunAI(scriptPlayer& player, scriptRocketShip& rS, float deltaTime);
+    // A random other ship not in warp (16 tries), or null.
+    scriptRocketShip* ROVOD_GetTargetRocketShip(const scriptRocketShip& rS);
+    // The base with the lowest score (of at least two), or null.
+    engine::GameObject* ROVOD_GetTargetBase(const scriptRocketShip& rocketShip);
+    // Low for a base near the ship and far from other ships and U.F.O.s.
+    static float ROVOD_CalculateBaseScore(const engine::GameObject& base, const scriptRocketShip& rocketShip,
+                                          bool addSelfToScore);
+    // A ship (not selfT), any projectile or a U.F.O. within distance of pos.
+    bool ROVOD_AreEnemiesNear(engine::Vec2 pos, const engine::GameObject& selfT, float distance);
+    // The slot's AI state, made (with its personal constants) on first use.
+    scriptAIPilot& AIPilot(scriptPlayer& player);
+    // The scene's navigation grid, made on the first AI step of the scene.
+    scriptNavigationEngine& NavigationEngine();
+
+    // --- ships across devices and the check of clients' calls (script_game_controller_network.cpp)
+    // Whether a call from sender may be relayed and run: calls that speak for a device come only
+    // from that device, and the level's start, clock, end and objects only from the server.
+    static bool IsCallAllowed(std::string_view name, const engine::NetArgs& args, engine::NetworkPlayer sender);
+    // Tells the other devices that this device's ship goes without an explosion.
+    static void SendVanishWithoutExplosion(NetworkBodySync& sync);
+    static void RPCVanishWithoutExplosion(engine::Engine& e, engine::NetworkViewId viewID);
+
     // --- per-slot work: ships, input, cameras and viewports (script_game_controller_slots.cpp)
     static constexpr float ZOOM_MIN = 500.0f;
     static constexpr float BACKGROUND_PARALLAX = 0.3f;
@@ -126,8 +186,7 @@ public:
     void ROVOD_InitBackgroundCamera(scriptPlayer& player);
     void ROVOD_UpdateBackgroundCamera(scriptPlayer& player);
     void ROVOD_InitializeLocalPlayersGUI();
-    // The level's player spawn points, and the one farthest from every live ship.
-    std::vector<engine::Vec3> PlayerSpawnPoints() const;
+    // A player spawn point by the level's rule (away from the ships); the centre without one.
     engine::Vec3 ChooseSpawnPoint() const;
     // The slots this device runs: local players, then AI pilots.
     bool RunsSlot(int index) const;
@@ -147,6 +206,10 @@ protected:
     void onDestroy() override;
 
 private:
+    // Firing (script_game_controller_fire.cpp): its remote calls and per-slot fire state.
+    void registerFireCalls();
+    GunFireState& fireState(const scriptPlayer& player);
+    std::vector<GunFireState> m_gunFire;
     engine::Network* net() const;
     bool isServer() const;
     bool isClient() const;

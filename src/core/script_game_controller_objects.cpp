@@ -1,14 +1,26 @@
 // Replicated creation of ships, projectiles and level objects, and the explosion report.
 #include <cmath>
+#include <string_view>
+#include <vector>
 
+#include "ai/script_navigation_engine.h"
+#include "common/identifiers/scene_tags.h"
 #include "common/script_misc.h"
 #include "common/script_network_id.h"
 #include "core/rpc_args.h"
 #include "core/script_game_controller.h"
 #include "engine/core/engine.h"
 #include "engine/net/network.h"
+#include "engine/physics_scene/collider.h"
+#include "engine/physics_scene/physics_scene.h"
 #include "engine/physics_scene/rigid_body.h"
+#include "ships/script_rocket_ship.h"
+#include "weapons/bullet_tables.h"
+#include "weapons/bullet_templates.h"
+#include "weapons/explosion_effect.h"
+#include "weapons/script_bullet.h"
 #include "world/script_editor_physics_object.h"
+#include "world/script_land.h"
 #include "world/script_level_item_templates.h"
 #include "world/script_level_object_factory.h"
 
@@ -108,18 +120,35 @@ engine::GameObject* scriptGameController::ROVOD_AddNewObjectFromNetwork(const Ne
     return object;
 }
 
-engine::GameObject* scriptGameController::CreateBulletObject(const NetworkedCreation&) {
-    // Projectiles arrive with the guns.
-    return nullptr;
-}
-
-engine::GameObject* scriptGameController::CreateRocketShipCopy(const NetworkedCreation&) {
-    // Ships are made by their own device's slots until they travel over the network.
-    return nullptr;
+engine::GameObject* scriptGameController::CreateBulletObject(const NetworkedCreation& c) {
+    const std::string_view name = BulletTemplates::TemplateName(c.subType);
+    if (name.empty() || sm_disabled)
+        return nullptr;
+    engine::GameObject* object = engine().instantiate(name, c.position, c.rotation);
+    if (!object)
+        return nullptr;
+    if (c.scale > 0.0f && c.scale != 1.0f)
+        object->transform().setLocalScale({c.scale, c.scale, c.scale});
+    if (scriptBullet* bullet = object->getComponent<scriptBullet>()) {
+        // A shot from a fast ship must not be slowed below the speed it left with.
+        const float launched = 1.1f * c.velocity.xy().magnitude();
+        if (launched > bullet->m_maxSpeed) {
+            bullet->m_maxSpeed = launched;
+            bullet->m_runningMaxSpeed = launched;
+        }
+        bullet->m_refreshNavigation = [](float x, float y, float radius) {
+            if (scriptNavigationEngine* navigation = scriptNavigationEngine::sm_this)
+                navigation->UpdateMap_ROVOD(x, y, radius);
+        };
+    }
+    return object;
 }
 
 void scriptGameController::SendExplosion(int localOwnerIndex, float x, float y, float radius,
                                          bool destroyLand, int bulletType) {
+    // Nothing explodes once the match has stopped (the scene is being left).
+    if (sm_disabled)
+        return;
     const std::string me = myPlayerId();
     engine::NetworkView* v = view();
     // Without a session the call cannot travel, but this device still explodes.
@@ -128,14 +157,79 @@ void scriptGameController::SendExplosion(int localOwnerIndex, float x, float y, 
         ROVOD_HandleExplosion(me, localOwnerIndex, x, y, radius, destroyLand, bulletType);
 }
 
-void scriptGameController::ROVOD_HandleExplosion(const std::string&, int, float, float, float, bool, int) {
-    // Ships, projectiles, level objects and terrain take explosions with the weapons.
+void scriptGameController::ROVOD_HandleExplosion(const std::string& senderID, int localOwnerIndex, float pX,
+                                                 float pY, float radius, bool destroyLand, int bulletType) {
+    if (!(radius > 0.0f))
+        return;
+    const float m = BulletTables::DamageMultiplier(bulletType);
+    const bool impulseOnly = BulletTables::IsImpulseOnly(bulletType);
+    const bool pushes = BulletTables::GeneratesImpulse(bulletType);
+    // Level objects are decided by the server (or by this device when no network game runs).
+    const bool levelObjects = role() != Role::Client;
+    ExplosionEffect::Spawn(engine(), {pX, pY, 0.0f}, radius, impulseOnly);
+
+    engine::PhysicsScene& physics = engine::PhysicsScene::of(engine());
+    // The handlers below may destroy objects and start new queries, so the hits are copied.
+    static thread_local std::vector<engine::OverlapHit> found;
+    found.clear();
+    engine::QueryFilter filter;
+    filter.includeTriggers = true;
+    physics.world().overlapCircle({pX, pY}, radius, found, filter);
+    std::vector<engine::OverlapHit> hits(found.begin(), found.end());
+    bool landChanged = false;
+    for (const engine::OverlapHit& hit : hits) {
+        engine::Collider* collider = physics.collider(hit.collider);
+        if (!collider || !collider->gameObject().isAlive())
+            continue;
+        engine::GameObject* object = &collider->gameObject();
+        // A stand-in collider passes the explosion on to the object it belongs to.
+        if (object->compareTag(SceneTags::TAG_COLLISION_TRANSMITTER) && object->parent())
+            object = object->parent();
+        const std::string& tag = object->tag();
+        if (tag == SceneTags::TAG_PLAYER) {
+            scriptRocketShip* ship = object->getComponent<scriptRocketShip>();
+            if (!ship || ship->ROVOD_IsSpecialWeaponActivated(GUN_WARP) >= 0)
+                continue;
+            if (impulseOnly) {
+                ship->ROVOD_HandleImpulse(senderID, localOwnerIndex, pX, pY, radius, 20.0f);
+            } else {
+                ship->ROVOD_HandleExplosion(senderID, localOwnerIndex, pX, pY, radius, m, bulletType);
+                if (pushes)
+                    ship->ROVOD_HandleImpulse(senderID, localOwnerIndex, pX, pY, radius, 10.0f);
+            }
+        } else if (tag == SceneTags::TAG_BULLET) {
+            if (!impulseOnly || sm_disabled)
+                continue;
+            if (scriptBullet* bullet = object->getComponent<scriptBullet>())
+                bullet->ROVOD_HandleImpulse(senderID, localOwnerIndex, pX, pY, radius, 15.0f);
+        } else if (tag == SceneTags::TAG_PHYSICS_OBJECT) {
+            if (!levelObjects || sm_disabled)
+                continue;
+            scriptEditorPhysicsObject* physicsObject = object->getComponent<scriptEditorPhysicsObject>();
+            if (!physicsObject)
+                continue;
+            if (impulseOnly) {
+                physicsObject->ROVOD_HandleImpulse(senderID, pX, pY, radius, 20.0f);
+            } else {
+                physicsObject->ROVOD_HandleExplosion(senderID, pX, pY, radius, m);
+                if (pushes)
+                    physicsObject->ROVOD_HandleImpulse(senderID, pX, pY, radius, 10.0f);
+            }
+        } else if (tag == SceneTags::TAG_LAND && destroyLand && !impulseOnly) {
+            if (scriptLand* land = object->getComponent<scriptLand>())
+                landChanged = land->ROVOD_HandleExplosion(pX, pY, radius) || landChanged;
+        }
+    }
+    // The pilots' navigation sees the new hole.
+    if (landChanged)
+        if (scriptNavigationEngine* navigation = scriptNavigationEngine::sm_this)
+            navigation->UpdateMap_ROVOD(pX, pY, radius);
 }
 
 void scriptGameController::registerObjectCalls() {
     registerRpc("RPCCreateObject",
                 [this](const engine::NetArgs& a, const engine::RpcInfo&) { RPCCreateObject(a); });
-    registerRpc("RPCHandleExplosion", [this](const engine::NetArgs& a, const engine::RpcInfo&) {
+    registerRpc("RPCHandleExplosion", [this](const engine::NetArgs& a, const engine::RpcInfo& info) {
         const auto* sender = arg<std::string>(a, 0);
         const auto* owner = arg<int32_t>(a, 1);
         const auto* x = arg<float>(a, 2);
@@ -147,6 +241,10 @@ void scriptGameController::registerObjectCalls() {
             return dropMalformed("RPCHandleExplosion");
         if (!std::isfinite(*x) || !std::isfinite(*y) || !std::isfinite(*radius))
             return dropMalformed("RPCHandleExplosion");
+        // A device reports only the explosions of its own ships and projectiles.
+        if (!rpc_args::claimedSenderIsReal(*sender, info))
+            return scriptMisc::DebugLog(
+                "scriptGameController: RPCHandleExplosion for another device dropped");
         ROVOD_HandleExplosion(*sender, *owner, *x, *y, *radius, *destroyLand, *bulletType);
     });
 }

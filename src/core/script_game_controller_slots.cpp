@@ -8,6 +8,7 @@
 #include "common/identifiers/scene_tags.h"
 #include "common/identifiers/spawn_point_types.h"
 #include "common/script_misc.h"
+#include "common/script_network_id.h"
 #include "core/script_game_controller.h"
 #include "core/script_match_data.h"
 #include "core/script_player.h"
@@ -23,6 +24,7 @@
 #include "screens/play_type_selection_state.h"
 #include "ships/rocket_ship_factory.h"
 #include "ships/script_rocket_ship.h"
+#include "weapons/script_bullet.h"
 #include "world/script_level_item_templates.h"
 #include "world/script_spawn_point.h"
 
@@ -167,41 +169,13 @@ bool scriptGameController::RunsSlot(int index) const {
     return index < localPlayerCount() || m_players[static_cast<size_t>(index)]->m_ai;
 }
 
-std::vector<engine::Vec3> scriptGameController::PlayerSpawnPoints() const {
-    std::vector<engine::GameObject*> objects;
-    engine().findObjectsWithTag(SceneTags::TAG_SPAWN_POINT, objects);
-    std::vector<engine::Vec3> points;
-    for (engine::GameObject* o : objects)
-        if (const scriptSpawnPoint* p = o->getComponent<scriptSpawnPoint>();
-            p && p->m_type == SpawnPointTypeIds::TYPE_PLAYER)
-            points.push_back(o->transform().position());
-    return points;
-}
-
 engine::Vec3 scriptGameController::ChooseSpawnPoint() const {
-    const std::vector<engine::Vec3> points = PlayerSpawnPoints();
-    if (points.empty()) {
-        scriptMisc::DebugLog(
-            "scriptGameController: the level has no player spawn point; ship placed at the centre");
-        return {};
-    }
-    // Far from every ship, so that pilots do not appear on top of each other.
-    engine::Vec3 best = points.front();
-    float bestDistance = -1.0f;
-    for (const engine::Vec3& p : points) {
-        float nearest = std::numeric_limits<float>::max();
-        for (const scriptRocketShip* ship : scriptRocketShip::sm_instances) {
-            if (!ship || ship->m_dead)
-                continue;
-            const engine::Vec3 s = ship->Position();
-            nearest = std::min(nearest, length({s.x - p.x, s.y - p.y}));
-        }
-        if (nearest > bestDistance) {
-            bestDistance = nearest;
-            best = p;
-        }
-    }
-    return best;
+    // The level's rule: random points, preferring one far from every ship.
+    if (const scriptSpawnPoint* point =
+            scriptSpawnPoint::GetRandomSpawnPointPlayer(SpawnPointTypeIds::TYPE_PLAYER, engine().random()))
+        return point->transform().position();
+    scriptMisc::DebugLog("scriptGameController: the level has no player spawn point; ship placed at the centre");
+    return {};
 }
 
 void scriptGameController::ROVOD_CreateRocketShip(scriptPlayer& player, bool /*useStartSpawnPoint*/) {
@@ -226,16 +200,39 @@ scriptRocketShip* scriptGameController::ROVOD_CreateRocketShipAtPosition(engine:
     else
         setup.color = kSlotColors[static_cast<size_t>(std::clamp(player.m_localPlayerIndex, 0, 3))];
 
-    scriptRocketShip& ship = CreateRocketShipObject(engine(), setup);
+    // In a session (a local match is one too) the ship is made on every device, and the
+    // copies follow this device's state.
+    scriptRocketShip* replicated = nullptr;
+    if (role() != Role::None) {
+        NetworkedCreation c;
+        c.objectType = scriptNetworkID::TYPE_ROCKETSHIP;
+        c.subType = setup.type;
+        c.position = position;
+        c.playerID = setup.ownerID;
+        c.localID = setup.localPlayerIndex;
+        replicated = scriptRocketShip::FromObject(SendCreateObject(c));
+    }
+    scriptRocketShip& ship = replicated ? *replicated : CreateRocketShipObject(engine(), setup);
     ship.m_localPlayer = &player;
-    scriptRocketShip* shipPtr = &ship;
     ship.m_hooks.sendMyDeath = [this, id = setup.ownerID](const std::string& killer, int killerIndex,
                                                           int own) {
         SendAddKill(id, own, killer, killerIndex);
     };
-    // The ends of specials are applied here until they travel over the network.
-    ship.m_hooks.sendSpecialWeaponDeactivated = [shipPtr](int slot, int) {
-        shipPtr->ROVOD_DeactivateSpecialWeapon(slot);
+    ship.m_hooks.sendSpecialWeaponDeactivated = [this](int slot, int own) {
+        SendSpecialWeaponDeactivated(slot, own);
+    };
+    ship.m_hooks.sendExplosion = [this](float x, float y, float radius, int bulletType, int own) {
+        SendExplosion(own, x, y, radius, true, bulletType);
+    };
+    // The megathrust's end is a projectile of its own, made and blown up at once on every device.
+    ship.m_hooks.createMegathrustBlast = [this](float x, float y, int own) {
+        NetworkedCreation c;
+        c.objectType = scriptNetworkID::TYPE_BULLET;
+        c.subType = GUN_MEGATHRUST;
+        c.position = {x, y, 0.0f};
+        c.localID = own;
+        if (scriptBullet* blast = scriptBullet::FromObject(SendCreateObject(c)))
+            blast->ROVOD_Explode();
     };
     player.m_rocketShip = engine::Ref<engine::GameObject>(&ship.gameObject());
     return &ship;
@@ -273,6 +270,8 @@ void scriptGameController::ROVOD_PlayerPhysicsStep(scriptPlayer& player, float d
     }
     if (!ship->m_started)
         return;
+    if (player.m_ai)
+        ROVOD_RunAI(player, *ship, dt);
     if (m_testMode) {
         player.m_scoreBoxNames.clear();
         player.m_scoreBoxScores.clear();
@@ -322,7 +321,7 @@ void scriptGameController::ROVOD_PlayerPhysicsStep(scriptPlayer& player, float d
         ship->ROVOD_Turn(player.m_rocketShipAngle, dt);
     }
     player.m_rocketShipAngle = 0.0f;
-    // Firing comes with the guns.
+    ROVOD_PlayerFireStep(player, *ship, dt);
 }
 
 void scriptGameController::ROVOD_PlayerInputStep(scriptPlayer& p, scriptRocketShip& ship) {
@@ -362,7 +361,7 @@ void scriptGameController::ROVOD_PlayerInputStep(scriptPlayer& p, scriptRocketSh
         ship.ROVOD_Suicide();
         if (engine::NetworkView* v = view())
             v->rpc("RPCSpecialWeaponActivated", engine::RpcMode::Others, myPlayerId(),
-                   int32_t{p.m_localPlayerIndex}, int32_t{GUN_ROCKET_SHIP_SUICIDE}, 0.0f);
+                   int32_t{p.m_localPlayerIndex}, int32_t{GUN_ROCKET_SHIP_SUICIDE}, int32_t{0});
     }
     // One choice change per step.
     if (p.m_buttonChangeGun1PlusEnabled || p.m_buttonChangeGun1MinusEnabled) {
@@ -504,6 +503,12 @@ void scriptGameController::ROVOD_InitializeLocalPlayersGUI() {
                                          InterfaceHeightFactor(viewport, locals, tablet)));
             player->m_uiRoot->setActive(onScreen && !player->m_ai);
         }
+        // The display turns toward its pilot the opposite way from the world, so both read
+        // upright for someone sitting at that side of the tablet.
+        player->m_hudQuarterTurn = !tablet || !onScreen ? scriptPlayer::HUD_TURN_NONE
+                                   : k == 0             ? scriptPlayer::HUD_TURN_CLOCKWISE
+                                                        : scriptPlayer::HUD_TURN_COUNTER_CLOCKWISE;
+        player->m_hideGUIOverride = player->m_ai;
         if (player->m_light)
             player->m_light->setActive(onScreen);
     }

@@ -84,6 +84,15 @@ public:
     int m_usedPlayerProfileID = -1;
     int m_localPlayerIndex = -1;
 
+    // Set by the match controller when it lays out the views. Tablet play seats two pilots at
+    // opposite sides of one screen, so each display turns a quarter toward its pilot.
+    static constexpr int HUD_TURN_NONE = 0;
+    static constexpr int HUD_TURN_CLOCKWISE = -1;
+    static constexpr int HUD_TURN_COUNTER_CLOCKWISE = 1;
+    int m_hudQuarterTurn = HUD_TURN_NONE;
+    // A slot the AI flies never shows touch or landed controls.
+    bool m_hideGUIOverride = false;
+
     int GetGun1() const { return m_gun1; }
     int GetGun2() const { return m_gun2; }
     int GetRocketShipType() const { return m_rocketShipType; }

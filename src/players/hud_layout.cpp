@@ -94,16 +94,19 @@ void BuildHUDLayout(GameObject& uiRoot) {
     addLabel(panel, "scoreBoxScores", "", 22, {-12, -12}, {1, 1}, TextAlign::Right);
     panel.setActive(false);
 
-    // Bottom centre, clear of the flying buttons: what the gun or ship in use does, while landed.
-    GameObject& info = anchorObject(uiRoot, "Anchor, bottom", AnchorSide::Bottom, {0, 40});
-    GameObject& infoPanel = info.engine().createObject("infoBoxPanel", &info);
+    // Top centre, under the warnings and between the status corner and the score box, clear
+    // of the ship in the middle in every split: what the gun or ship in use does, while landed.
+    GameObject& infoPanel = warnings.engine().createObject("infoBoxPanel", &warnings);
+    infoPanel.transform().setLocalPosition({0, -70, 0});
     engine::Sprite& infoBack =
-        engine::makeSprite(infoPanel, "infoBoxBox", {560, 110}, {0.05f, 0.07f, 0.12f, 0.7f}, {0, 55});
+        engine::makeSprite(infoPanel, "infoBoxBox", {400, 104}, {0.05f, 0.07f, 0.12f, 0.7f}, {0, -52});
     infoBack.setPivot({0.5f, 0.5f});
-    addLabel(infoPanel, "infoBoxTitle", "", 24, {0, 100}, {0.5f, 1}, TextAlign::Center, {1, 0.85f, 0.4f, 1})
+    addLabel(infoPanel, "infoBoxTitle", "", 24, {0, -8}, {0.5f, 1}, TextAlign::Center, {1, 0.85f, 0.4f, 1})
         .setBold(true);
-    addLabel(infoPanel, "infoBoxText", "", 18, {0, 68}, {0.5f, 1}, TextAlign::Center).setMaxWidth(530);
+    addLabel(infoPanel, "infoBoxText", "", 18, {0, -40}, {0.5f, 1}, TextAlign::Center).setMaxWidth(380);
     infoPanel.setActive(false);
+
+    BuildTouchControls(uiRoot);
 }
 
 }  // namespace hud

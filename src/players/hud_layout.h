@@ -11,6 +11,9 @@ namespace hud {
 inline constexpr float kBarLength = 200.0f;
 inline constexpr float kHeatBarLength = 48.0f;
 
+// Everything: the status corner, warnings, score and information boxes, and the buttons.
 void BuildHUDLayout(engine::GameObject& uiRoot);
+// The flying buttons (both handedness variants) and the landed controls alone.
+void BuildTouchControls(engine::GameObject& uiRoot);
 
 }  // namespace hud

@@ -7,6 +7,8 @@
 #include "engine/render/texture.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/ui_camera.h"
+#include "engine/ui/ui_root.h"
 #include "players/weapon_icons.h"
 
 namespace {
@@ -45,6 +47,19 @@ void showIf(engine::GameObject* object, bool shown) {
         object->setActive(shown);
 }
 
+void spritesNamed(engine::GameObject* root, std::string_view name, std::vector<engine::Sprite*>& out) {
+    if (!root)
+        return;
+    for (engine::GameObject* c : root->children()) {
+        if (!c)
+            continue;
+        if (c->name() == name)
+            if (auto* s = c->getComponent<engine::Sprite>())
+                out.push_back(s);
+        spritesNamed(c, name, out);
+    }
+}
+
 template <typename T>
 T* widgetNamed(engine::GameObject* root, std::string_view name) {
     engine::GameObject* o = scriptMisc::FindChildRecursive(root, name, true);
@@ -73,6 +88,12 @@ void scriptHUDManager::ROVOD_FindWidgets() {
     m_infoBoxText = widgetNamed<engine::Label>(root, "infoBoxText");
     m_weaponIcon1 = widgetNamed<engine::Sprite>(root, "iconWeapon1");
     m_weaponIcon2 = widgetNamed<engine::Sprite>(root, "iconWeapon2");
+    m_fireIcons1.clear();
+    m_fireIcons2.clear();
+    spritesNamed(root, "iconFire1", m_fireIcons1);
+    spritesNamed(root, "iconFire2", m_fireIcons2);
+    m_wideScreen.Capture(*root);
+    m_wideScreenAspect = -1.0f;
 
     // Health and fuel share one length, as their bars sit side by side.
     if (m_fuelBox)
@@ -103,6 +124,27 @@ void scriptHUDManager::update() {
     UpdateInfoBox(p.m_infoBoxShown);
     if (p.m_gun1 != m_shownGun1 || p.m_gun2 != m_shownGun2)
         UpdateWeaponIcons();
+    UpdateWideScreenLayout();
+}
+
+void scriptHUDManager::UpdateWideScreenLayout() {
+    const engine::UIRoot* root =
+        m_player && m_player->m_uiRoot ? m_player->m_uiRoot->getComponent<engine::UIRoot>() : nullptr;
+    const engine::UICamera* ui = root ? root->camera() : nullptr;
+    if (!ui || m_wideScreen.empty())
+        return;
+    // The room beside the pilot's thumbs: the view's own shape (a split view is narrower than
+    // the screen), across the pilot's seat when the display is turned.
+    const engine::Vec2 area = ui->areaSize();
+    const bool turned = m_player->m_hudQuarterTurn != scriptPlayer::HUD_TURN_NONE;
+    const float across = turned ? area.y : area.x;
+    const float up = turned ? area.x : area.y;
+    const float aspect = up > 0.0f ? across / up : 1.0f;
+    if (aspect == m_wideScreenAspect)
+        return;
+    m_wideScreenAspect = aspect;
+    m_wideScreenFactor = hud::WideScreenFactor(aspect);
+    m_wideScreen.Apply(m_wideScreenFactor);
 }
 
 void scriptHUDManager::UpdateHealthAndFuelAndGunOverheat(float healthPct, float fuelPct,
@@ -164,10 +206,16 @@ void scriptHUDManager::UpdateWeaponIcons() {
     m_shownGun1 = m_player->m_gun1;
     m_shownGun2 = m_player->m_gun2;
     // An unknown gun shows no icon rather than a plain square.
-    for (auto [icon, gun] : {std::pair{m_weaponIcon1, m_shownGun1}, std::pair{m_weaponIcon2, m_shownGun2}}) {
+    auto show = [this](engine::Sprite* icon, int gun) {
         if (!icon)
-            continue;
+            return;
         icon->setTexture(iconFor(gun));
         icon->setAlpha(GunIds::isGun(gun) ? 1.0f : 0.0f);
-    }
+    };
+    show(m_weaponIcon1, m_shownGun1);
+    show(m_weaponIcon2, m_shownGun2);
+    for (engine::Sprite* icon : m_fireIcons1)
+        show(icon, m_shownGun1);
+    for (engine::Sprite* icon : m_fireIcons2)
+        show(icon, m_shownGun2);
 }

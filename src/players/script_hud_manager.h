@@ -7,11 +7,13 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/identifiers/weapons.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "players/hud_meters.h"
+#include "players/hud_wide_screen.h"
 
 namespace engine {
 class GameObject;
@@ -43,6 +45,9 @@ public:
     engine::Label* m_infoBoxText = nullptr;
     engine::Sprite* m_weaponIcon1 = nullptr;
     engine::Sprite* m_weaponIcon2 = nullptr;
+    // The same icons on the fire buttons (one per handedness variant).
+    std::vector<engine::Sprite*> m_fireIcons1;
+    std::vector<engine::Sprite*> m_fireIcons2;
 
     // Full lengths of the bars, taken from their scales at start.
     float m_originalScale = 1.0f;
@@ -63,6 +68,10 @@ public:
     // the text deciding whether the box shows. Off, the box hides, so no stale text stays up
     // after take-off.
     void UpdateInfoBox(bool isOn);
+    // Fits the touch panels to the shape of the slot's view (seen the way its pilot sits);
+    // again whenever that shape changes.
+    void UpdateWideScreenLayout();
+    float m_wideScreenFactor = 0.0f;
 
 protected:
     void start() override;
@@ -78,4 +87,6 @@ private:
     // Made on first use, one per gun.
     std::array<std::shared_ptr<engine::Texture>, GunIds::GUNS_MAX> m_icons;
     std::shared_ptr<engine::Texture> m_noIcon;
+    hud::WideScreenLayout m_wideScreen;
+    float m_wideScreenAspect = -1.0f;
 };

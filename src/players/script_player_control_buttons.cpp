@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
+#include "engine/render/camera.h"
 #include "engine/ui/key_binding.h"
 #include "engine/ui/ui_camera.h"
 #include "players/script_player_input.h"
@@ -229,9 +230,12 @@ void scriptPlayerControlButtons::awake() {
         m_player = gameObject().getComponent<scriptPlayer>();
     if (!m_input)
         m_input = gameObject().getComponent<scriptPlayerInput>();
+    registerTouchHandlers();
 }
 
 void scriptPlayerControlButtons::start() {
+    // The display first: the gamepad buttons bind to the panels that handedness keeps.
+    setUpDisplay();
     if (!m_player || !m_input)
         return;
     m_input->Build();
@@ -263,4 +267,22 @@ void scriptPlayerControlButtons::update() {
     // (half the keyboard for slot 2), and they must not steer it beside a lone human.
     if (human())
         PollAxes();
+    UpdateInFlightGUIVisibility();
+}
+
+void scriptPlayerControlButtons::lateUpdate() {
+    if (!m_player)
+        return;
+    // The match controller decides the turn when it lays out the views.
+    if (m_player->m_hudQuarterTurn != m_seenPlayerTurn) {
+        m_seenPlayerTurn = m_player->m_hudQuarterTurn;
+        if (m_seenPlayerTurn != scriptPlayer::HUD_TURN_NONE)
+            RotateButtonsNinetyDegrees(m_seenPlayerTurn == scriptPlayer::HUD_TURN_CLOCKWISE);
+    }
+    if (!m_displayReady)
+        return;
+    const scriptRocketShip* ship = m_player->RocketShip();
+    engine::Camera* camera =
+        ship && m_player->m_camera ? m_player->m_camera->getComponent<engine::Camera>() : nullptr;
+    UpdatePlayerLanded(LandedBaseControlsShowing(), ship ? ship->Position() : engine::Vec3{}, camera);
 }

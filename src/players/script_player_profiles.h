@@ -178,6 +178,12 @@ public:
     static std::optional<std::string> GenerateLevel(std::string_view parameters, std::string& error);
     static std::optional<std::string> GenerateLevel(int size, int playersN, int theme, int gunTurrets,
                                                     int rocketTurrets, int ufos, std::string& error);
+    // The generator settings' texts (script_player_profiles_generate.cpp): the settings text a
+    // slot keeps, "size;players;theme;gun turrets;rocket turrets;UFOs", and the level name the
+    // lists show, e.g. "DARK CAVE / L;  /  2-4P".
+    static std::string GetSettingsAsString(int size, int playersN, int theme, int gunTurrets, int rocketTurrets,
+                                           int ufos);
+    static std::string GetLevelName(int size, int playersN, int theme);
 
     // Back to the state of a fresh process (tests).
     static void ResetStatics();

@@ -129,27 +129,3 @@ std::optional<scriptPlayerProfiles::GeneratorParameters> scriptPlayerProfiles::P
     }
     return GeneratorParameters{values[0], values[1], values[2], values[3], values[4], values[5]};
 }
-
-std::optional<std::string> scriptPlayerProfiles::GenerateLevel(std::string_view parameters,
-                                                               std::string& error) {
-    const std::optional<GeneratorParameters> p = ParseGeneratorParameters(parameters, error);
-    if (!p) {
-        scriptMisc::DebugLog("scriptPlayerProfiles::GenerateLevel() " + error);
-        return std::nullopt;
-    }
-    return GenerateLevel(p->size, p->playersN, p->theme, p->gunTurrets, p->rocketTurrets, p->ufos, error);
-}
-
-std::optional<std::string> scriptPlayerProfiles::GenerateLevel(int size, int /*playersN*/, int /*theme*/,
-                                                               int /*gunTurrets*/, int /*rocketTurrets*/,
-                                                               int /*ufos*/, std::string& error) {
-    if (size < 0 || size >= GENERATOR_SIZES) {
-        error = "generator size " + std::to_string(size) + " is not one of 0, 1 and 2";
-        return std::nullopt;
-    }
-    // The level generator is not part of the game yet: a generated level cannot be made, and a
-    // host must not send an empty level in its place.
-    error = "the level generator is not available yet, so generated levels cannot be played";
-    scriptMisc::DebugLog("scriptPlayerProfiles::GenerateLevel() " + error);
-    return std::nullopt;
-}

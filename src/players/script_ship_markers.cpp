@@ -1,10 +1,12 @@
 #include "players/script_ship_markers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "common/identifiers/weapons.h"
+#include "common/script_misc.h"
 #include "core/script_match_data.h"
 #include "core/script_player.h"
 #include "engine/core/engine.h"
@@ -14,6 +16,8 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_camera.h"
 #include "engine/ui/ui_root.h"
+#include "engine/ui/widget.h"
+#include "players/hud_turn.h"
 #include "players/script_save_game_manager.h"
 #include "screens/play_type_selection_state.h"
 #include "ships/script_rocket_ship.h"
@@ -38,21 +42,9 @@ const scriptRemotePlayer* recordOf(const scriptRocketShip& ship) {
     return findRecord(ship.m_ownPlayerID, ship.m_localPlayerIndex);
 }
 
-// Where the distance text sits from its arrow: toward the middle of the screen.
-engine::Vec2 textOffset(hud::IntersectionSide side) {
-    switch (side) {
-        case hud::IntersectionSide::Left:
-            return {44, 0};
-        case hud::IntersectionSide::Right:
-            return {-44, 0};
-        case hud::IntersectionSide::Top:
-            return {0, -30};
-        case hud::IntersectionSide::Bottom:
-            return {0, 30};
-        case hud::IntersectionSide::None:
-            break;
-    }
-    return {};
+// The display's turn in degrees (tablet play turns it toward its pilot).
+float turnDegrees(const scriptPlayer* player) {
+    return player ? hud::kQuarterTurnDrawDegrees * static_cast<float>(player->m_hudQuarterTurn) : 0.0f;
 }
 
 }  // namespace
@@ -87,6 +79,10 @@ void scriptShipMarkers::place(engine::GameObject& object, engine::Vec2 interface
         return;
     const engine::Vec2 p = ui->interfaceToWorld(interfacePoint);
     object.transform().setPosition({p.x, p.y, object.transform().position().z});
+    // Upright for the pilot whichever way the display is turned.
+    const float degrees = turnDegrees(m_player);
+    if (object.transform().localRotation() != degrees)
+        object.transform().setLocalRotation(degrees);
 }
 
 engine::Label& scriptShipMarkers::makeLabel(float size) {
@@ -120,6 +116,49 @@ scriptShipMarkers::Indicator& scriptShipMarkers::indicator(size_t index) {
         m_shipIndicators.push_back(in);
     }
     return m_shipIndicators[index];
+}
+
+void scriptShipMarkers::findKeepClear() {
+    m_keepClearFound = true;
+    engine::GameObject* root = m_player ? m_player->m_uiRoot : nullptr;
+    m_statusCorner = scriptMisc::FindChildRecursive(root, "Anchor, top-left", true);
+    m_scoreBox = scriptMisc::FindChildRecursive(root, "scoreBoxPanel", true);
+}
+
+void scriptShipMarkers::collectKeepClear(const engine::UICamera& ui) {
+    if (!m_keepClearFound)
+        findKeepClear();
+    m_keepClear.clear();
+    m_widgets.clear();
+    for (engine::GameObject* part : {m_statusCorner, m_scoreBox}) {
+        if (!part || !part->activeInHierarchy())
+            continue;
+        part->getComponentsInChildren(m_widgets);
+        if (m_widgets.empty())
+            continue;
+        hud::Box box{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+        for (const engine::Widget* w : m_widgets)
+            for (engine::Vec2 corner :
+                 {engine::Vec2{0, 0}, engine::Vec2{1, 1}, engine::Vec2{0, 1}, engine::Vec2{1, 0}}) {
+                const engine::Vec2 p = ui.worldToInterface(w->worldPoint(corner).xy());
+                box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y)};
+                box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y)};
+            }
+        // Arrows sit on the very edge, above a box inset from it: the box counts up to the
+        // edges it is near.
+        const engine::Vec2 half = ui.areaSize() * 0.5f;
+        constexpr float kNearEdge = 60.0f;
+        if (box.max.y > half.y - kNearEdge)
+            box.max.y = half.y;
+        if (box.min.y < -half.y + kNearEdge)
+            box.min.y = -half.y;
+        if (box.max.x > half.x - kNearEdge)
+            box.max.x = half.x;
+        if (box.min.x < -half.x + kNearEdge)
+            box.min.x = -half.x;
+        m_keepClear.push_back(box);
+        m_widgets.clear();
+    }
 }
 
 void scriptShipMarkers::lateUpdate() {
@@ -221,6 +260,7 @@ void scriptShipMarkers::UpdateShipIndicators() {
     if (own && cameras(worldCamera, ui) &&
         WorldToInterface(own->gameObject().transform().position(), start)) {
         const engine::Vec2 area = ui->areaSize();
+        collectKeepClear(*ui);
         for (scriptRocketShip* ship : scriptRocketShip::sm_instances) {
             if (!ship || ship == own)
                 continue;
@@ -237,13 +277,19 @@ void scriptShipMarkers::UpdateShipIndicators() {
             if (!shown)
                 continue;
             hit.point = hud::SpreadAlongEdge(hit, m_placed, area, kIndicatorSpacing);
+            hit.point = hud::KeepClearOfBoxes(hit, hit.point, m_keepClear, area, kIndicatorSpacing);
             m_placed.push_back(hit.point);
-            place(*in.object, hit.point);
+            // The whole arrow inside the view, not half of it cut by the edge.
+            auto inward = [](float v, float half) {
+                return std::fabs(v) >= half - kIndicatorInset ? v - std::copysign(kIndicatorInset, v) : v;
+            };
+            const engine::Vec2 inset{inward(hit.point.x, area.x * 0.5f), inward(hit.point.y, area.y * 0.5f)};
+            place(*in.object, inset);
             const scriptRemotePlayer* record = recordOf(*ship);
             const engine::Color color = record ? record->m_colorColor : engine::Color{};
             in.arrow->setColor(color);
             in.distance->setColor(color);
-            const engine::Vec2 o = textOffset(hit.side);
+            const engine::Vec2 o = hud::DistanceTextOffset(hit.side, m_player->m_hudQuarterTurn, 44, 30);
             in.distance->gameObject().transform().setLocalPosition({o.x, o.y, 0});
             // The world point under the arrow, to the ship, in the plane.
             const engine::Vec2 v{hit.point.x / area.x + 0.5f, hit.point.y / area.y + 0.5f};

@@ -16,6 +16,7 @@ class GameObject;
 class Label;
 class Sprite;
 class UICamera;
+class Widget;
 }  // namespace engine
 class scriptPlayer;
 class scriptRocketShip;
@@ -29,6 +30,7 @@ public:
     static constexpr float kLabelHeight = 70.0f;
     static constexpr float kDistanceScale = 0.05f;
     static constexpr float kIndicatorSpacing = 36.0f;
+    static constexpr float kIndicatorInset = 14.0f;
 
     struct Indicator {
         engine::GameObject* object = nullptr;
@@ -72,4 +74,12 @@ private:
     void place(engine::GameObject& object, engine::Vec2 interfacePoint) const;
     // Arrows placed this frame, so ships in about the same direction get arrows side by side.
     std::vector<engine::Vec2> m_placed;
+    // The status corner and the score box, which arrows go around; found on first use.
+    void findKeepClear();
+    void collectKeepClear(const engine::UICamera& ui);
+    bool m_keepClearFound = false;
+    engine::GameObject* m_statusCorner = nullptr;
+    engine::GameObject* m_scoreBox = nullptr;
+    std::vector<hud::Box> m_keepClear;
+    std::vector<engine::Widget*> m_widgets;
 };

@@ -75,4 +75,60 @@ engine::Vec2 SpreadAlongEdge(const EdgeHit& hit, const std::vector<engine::Vec2>
     return hit.point;
 }
 
+engine::Vec2 KeepClearOfBoxes(const EdgeHit& hit, engine::Vec2 point, const std::vector<Box>& boxes,
+                              engine::Vec2 area, float margin) {
+    const bool horizontalEdge = hit.side == IntersectionSide::Top || hit.side == IntersectionSide::Bottom;
+    const float limit = (horizontalEdge ? area.x : area.y) * 0.5f;
+    // Boxes may touch each other: a few passes settle the point past a row of them.
+    for (size_t pass = 0; pass <= boxes.size(); ++pass) {
+        bool moved = false;
+        for (const Box& b : boxes) {
+            const bool inside = point.x > b.min.x - margin && point.x < b.max.x + margin &&
+                                point.y > b.min.y - margin && point.y < b.max.y + margin;
+            if (!inside)
+                continue;
+            float& along = horizontalEdge ? point.x : point.y;
+            const float low = (horizontalEdge ? b.min.x : b.min.y) - margin;
+            const float high = (horizontalEdge ? b.max.x : b.max.y) + margin;
+            const bool lowFits = low >= -limit;
+            const bool highFits = high <= limit;
+            if (!lowFits && !highFits)
+                continue;  // the box spans the edge: nowhere better to go
+            along = !highFits || (lowFits && along - low <= high - along) ? low : high;
+            moved = true;
+        }
+        if (!moved)
+            break;
+    }
+    return point;
+}
+
+engine::Vec2 DistanceTextOffset(IntersectionSide side, int quarterTurn, float across, float along) {
+    // Toward the middle of the screen, as seen on the screen.
+    engine::Vec2 screen;
+    switch (side) {
+        case IntersectionSide::Left:
+            screen = {1, 0};
+            break;
+        case IntersectionSide::Right:
+            screen = {-1, 0};
+            break;
+        case IntersectionSide::Top:
+            screen = {0, -1};
+            break;
+        case IntersectionSide::Bottom:
+            screen = {0, 1};
+            break;
+        case IntersectionSide::None:
+            return {};
+    }
+    // Into the arrow's frame, which is turned with the display: undo the turn.
+    engine::Vec2 own = screen;
+    if (quarterTurn > 0)
+        own = {screen.y, -screen.x};
+    else if (quarterTurn < 0)
+        own = {-screen.y, screen.x};
+    return {own.x * across, own.y * along};
+}
+
 }  // namespace hud

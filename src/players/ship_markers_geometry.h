@@ -26,4 +26,20 @@ EdgeHit ScreenEdgeHit(engine::Vec2 start, engine::Vec2 end, engine::Vec2 area);
 engine::Vec2 SpreadAlongEdge(const EdgeHit& hit, const std::vector<engine::Vec2>& taken, engine::Vec2 area,
                              float spacing);
 
+// A part of the display that arrows keep clear of (the status corner, the score box).
+struct Box {
+    engine::Vec2 min;
+    engine::Vec2 max;
+};
+
+// The point moved along its edge past any box it falls in (with `margin` to spare), to the
+// box's nearer end that is still on the edge; a point clear of every box stays.
+engine::Vec2 KeepClearOfBoxes(const EdgeHit& hit, engine::Vec2 point, const std::vector<Box>& boxes,
+                              engine::Vec2 area, float margin);
+
+// Where a distance text sits from its arrow, in the arrow's own frame: toward the middle of
+// the screen, `across` along the pilot's horizontal and `along` along the pilot's vertical.
+// quarterTurn is the display's turn: 0, -1 clockwise, +1 counter-clockwise.
+engine::Vec2 DistanceTextOffset(IntersectionSide side, int quarterTurn, float across, float along);
+
 }  // namespace hud

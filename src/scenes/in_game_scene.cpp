@@ -7,6 +7,7 @@
 #include "core/script_match_data.h"
 #include "core/script_player.h"
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/net/network_view.h"
 #include "engine/render/camera.h"
 #include "engine/render/text_mesh.h"
@@ -19,10 +20,12 @@
 #include "players/script_player_control_buttons.h"
 #include "players/script_player_input.h"
 #include "players/script_player_input_initializer.h"
-#include "players/script_ship_markers.h"
+#include "players/script_player_profiles.h"
 #include "players/script_save_game_manager.h"
+#include "players/script_ship_markers.h"
 #include "screens/play_type_selection_state.h"
 #include "screens/script_loading_screen_manager.h"
+#include "ships/script_rocket_ship.h"
 #include "world/script_level_item_templates.h"
 #include "world/terrain_setup.h"
 
@@ -31,6 +34,49 @@ namespace scenes {
 namespace {
 
 constexpr int kPlayerSlots = 4;
+
+// Escape leaves the match for the results, as a pilot's exit button does.
+class MatchLeaveKey : public engine::Component {
+protected:
+    void update() override {
+        const engine::Input* input = engine().service<engine::Input>();
+        if (input && input->getKeyDown(engine::KeyCode::Escape))
+            if (scriptGameController* controller = scriptGameController::sm_this)
+                controller->ROVOD_HardExitPressed(true);
+    }
+};
+
+// A local pilot the AI flies (a demo) keeps its camera on its ship, as a human's does.
+class AiPilotCameras : public engine::Component {
+protected:
+    void lateUpdate() override {
+        const scriptGameController* controller = scriptGameController::sm_this;
+        if (!controller || !controller->m_gameIsOn)
+            return;
+        const int locals = PlayTypeSelectionState::sm_localPlayerCount;
+        for (int k = 0; k < locals && k < static_cast<int>(controller->m_players.size()); ++k) {
+            scriptPlayer* player = controller->m_players[static_cast<size_t>(k)];
+            if (!player || !player->m_ai || !player->m_camera || !player->m_cameraFollows)
+                continue;
+            if (const scriptRocketShip* ship = player->RocketShip())
+                scriptGameController::ROVOD_MoveCameraTowardsPoint(
+                    ship->Position(), player->m_camera->transform(), engine().clock().deltaTime);
+        }
+    }
+};
+
+// A human pilot flies the ship and guns their profile last chose.
+void takeProfileChoices(scriptPlayer& player, int localIndex) {
+    const int profile = PlayTypeSelectionState::GetProfileIndexForLocalPlayer(localIndex);
+    if (!scriptPlayerProfiles::IsProfile(profile))
+        return;
+    scriptPlayerProfiles::EnsureInitialised();
+    const size_t p = static_cast<size_t>(profile);
+    player.m_gun1 = scriptPlayerProfiles::sm_currentGun1[p];
+    player.m_gun2 = scriptPlayerProfiles::sm_currentGun2[p];
+    player.m_rocketShipType = scriptPlayerProfiles::sm_currentRocketShipType[p];
+}
+
 // Each pilot's interface sits far from the playfield and from the others', so that each
 // interface camera sees only its own.
 constexpr float kInterfaceSpacing = 100000.0f;
@@ -71,6 +117,8 @@ void buildMatchScene(engine::Engine& e, bool testMode) {
         engine::GameObject& slot = e.createObject("Player" + std::to_string(k + 1));
         auto& player = slot.addComponent<scriptPlayer>();
         const bool onScreen = k < locals;
+        if (onScreen)
+            takeProfileChoices(player, k);
         // The controller turns and re-fits the views at start (tablet mode, rotated levels).
         const engine::ViewportRect viewport = scriptGameController::ROVOD_GetViewPort(k, locals, false);
 
@@ -116,6 +164,9 @@ void buildMatchScene(engine::Engine& e, bool testMode) {
     initializer.m_playerInput2 = inputs[1];
     initializer.m_playerInput3 = inputs[2];
     initializer.m_playerInput4 = inputs[3];
+    if (!testMode)
+        e.createObject("MatchLeaveKey").addComponent<MatchLeaveKey>();
+    e.createObject("AiPilotCameras").addComponent<AiPilotCameras>();
 }
 
 }  // namespace
@@ -136,28 +187,6 @@ void buildLoadingScreenScene(engine::Engine& e) {
     style.align = engine::TextAlign::Center;
     e.createObject("LoadingText").addComponent<engine::TextMesh>("LOADING...", style);
     e.createObject("LoadingScreenManager").addComponent<scriptLoadingScreenManager>();
-}
-
-void buildResultsScreenScene(engine::Engine& e) {
-    engine::GameObject& cameraObject = e.createObject("ResultsCamera");
-    cameraObject.transform().setPosition({0, 0, -100});
-    cameraObject.addComponent<engine::Camera>().setOrthographicSize(360);
-    engine::TextStyle style;
-    style.size = 32;
-    style.align = engine::TextAlign::Center;
-    float y = 250;
-    e.createObject("ResultsTitle").addComponent<engine::TextMesh>("RESULTS", style);
-    e.find("ResultsTitle")->transform().setPosition({0, y, 0});
-    style.size = 24;
-    for (const scriptRemotePlayer& p : scriptMatchData::GetPlayerList()) {
-        y -= 40;
-        engine::GameObject& row = e.createObject("ResultsRow");
-        row.transform().setPosition({0, y, 0});
-        row.addComponent<engine::TextMesh>(p.GetColorCodedName() + "   " + std::to_string(p.m_scoreAccum) +
-                                               " points, " + std::to_string(p.m_killsAccum) + " kills, " +
-                                               std::to_string(p.m_deathsAccum) + " deaths",
-                                           style);
-    }
 }
 
 }  // namespace scenes

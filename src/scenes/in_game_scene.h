@@ -12,7 +12,5 @@ void buildInGameScene(engine::Engine& engine);
 void buildTestLevelScene(engine::Engine& engine);
 // The loading screen every heavy scene is entered through.
 void buildLoadingScreenScene(engine::Engine& engine);
-// The results, for now a plain list of the roster's scores.
-void buildResultsScreenScene(engine::Engine& engine);
 
 }  // namespace scenes

@@ -6,6 +6,7 @@
 #include "scenes/first_scene.h"
 #include "scenes/in_game_scene.h"
 #include "scenes/profiles_scene.h"
+#include "scenes/results_screen.h"
 #include "scenes/terrain_demo_scene.h"
 #include "scenes/ui_demo_scene.h"
 #include "screens/scene_names.h"

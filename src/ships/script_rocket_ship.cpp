@@ -12,6 +12,9 @@
 #include "engine/physics_scene/collider.h"
 #include "engine/physics_scene/physics_scene.h"
 #include "engine/physics_scene/rigid_body.h"
+#include "engine/render/mesh_renderer.h"
+#include "world/script_collision_transmitter.h"
+#include "world/script_editor_physics_object.h"
 #include "world/script_land.h"
 
 namespace {
@@ -193,7 +196,10 @@ void scriptRocketShip::ROVOD_Step(float dt) {
         if (hasSpecial(GunIds::GUN_MEGATHRUST)) {
             sendSpecialEnds(GunIds::GUN_MEGATHRUST);
             // The blast of a megathrust's end; the ship's own blast spares it.
-            if (m_isMine && m_hooks.sendExplosion)
+            if (m_isMine && m_hooks.createMegathrustBlast)
+                m_hooks.createMegathrustBlast(m_collisionPosition.x, m_collisionPosition.y,
+                                              m_localPlayerIndex);
+            else if (m_isMine && m_hooks.sendExplosion)
                 m_hooks.sendExplosion(m_collisionPosition.x, m_collisionPosition.y, m_explosionRadius,
                                       BulletTypeIds::TYPE_MEGATHRUST, m_localPlayerIndex);
         }
@@ -209,6 +215,14 @@ void scriptRocketShip::ROVOD_Step(float dt) {
     }
     if (hasSpecial(GunIds::GUN_HEAL))
         m_flags |= FLAG_HEAL;
+    // The firing loops other devices play come from the guns held down here.
+    if (m_isMine)
+        for (int gun : m_gunButtonStates) {
+            if (gun == GunIds::GUN_MACHINE_GUN)
+                m_flags |= FLAG_MACHINE_GUN;
+            if (gun == GunIds::GUN_FLAMER)
+                m_flags |= FLAG_FLAMER;
+        }
     runDeath();
     runWater();
     runAntiTunnelling();
@@ -376,6 +390,36 @@ void scriptRocketShip::ROVOD_RemoveSpecialWeaponVisualization(int gunID) {
     effect = nullptr;
 }
 
+void scriptRocketShip::setLookAlpha(float alpha) {
+    for (engine::GameObject* child : gameObject().children())
+        if (child->name() == "Visualization")
+            if (auto* renderer = child->getComponent<engine::MeshRenderer>())
+                for (engine::Material& m : renderer->materials())
+                    m.color.a = alpha;
+}
+
+void scriptRocketShip::ROVOD_TurnOnCamouflage(bool myself) {
+    setLookAlpha(myself ? CAMOUFLAGE_ALPHA_MYSELF : CAMOUFLAGE_ALPHA_OTHERS);
+}
+
+void scriptRocketShip::ROVOD_TurnOffCamouflage() {
+    setLookAlpha(hasSpecial(GunIds::GUN_WARP) ? WARP_ALPHA_MYSELF : 1.0f);
+}
+
+void scriptRocketShip::ROVOD_TurnOnWarp(bool myself) {
+    setLookAlpha(myself ? WARP_ALPHA_MYSELF : WARP_ALPHA_OTHERS);
+}
+
+void scriptRocketShip::ROVOD_TurnOffWarp() {
+    setLookAlpha(1.0f);
+}
+
+void scriptRocketShip::SetPhysicsLayer(int layer) {
+    gameObject().setLayer(layer);
+    if (auto* collider = gameObject().getComponent<engine::SphereCollider>())
+        collider->setLayer(layer);
+}
+
 void scriptRocketShip::sendSpecialEnds(int gunType) {
     if (!m_isMine || !m_hooks.sendSpecialWeaponDeactivated)
         return;
@@ -417,12 +461,16 @@ void scriptRocketShip::ROVOD_CollidedWith(engine::GameObject* object, engine::Ve
         contact.kind = Contact::Kind::Heal;
     } else if (tag == SceneTags::TAG_BULLET) {
         contact.kind = Contact::Kind::Bullet;
-    } else if (tag == SceneTags::TAG_PHYSICS_OBJECT) {
-        // Physics objects bring their own damage values in a later step; until then they hurt
-        // like plain rock.
+    } else if (tag == SceneTags::TAG_PHYSICS_OBJECT || tag == SceneTags::TAG_COLLISION_TRANSMITTER) {
+        // A level object (or a part of one, such as a turret head) hurts by its own type.
+        const scriptEditorPhysicsObject* levelObject = scriptCollisionTransmitter::LevelObjectOf(object);
+        if (!levelObject)
+            return;
         contact.kind = Contact::Kind::PhysicsObject;
-        contact.damageMultiplier = 1.0f;
-        contact.speedThreshold = 200.0f;
+        contact.damageMultiplier = scriptEditorPhysicsObject::COLLISION_DAMAGE_MULTIPLIERS[static_cast<size_t>(
+            PhysicsObjectTypeIds::isValidType(levelObject->m_type) ? levelObject->m_type : 0)];
+        contact.speedThreshold = levelObject->m_collisionSpeedDamageThreshold;
+        contact.isStar = levelObject->m_type == PhysicsObjectTypeIds::TYPE_STAR;
     }
     ROVOD_HandleContact(contact, position, relativeVelocity);
 }
@@ -501,12 +549,8 @@ void scriptRocketShip::ROVOD_HandleExplosion(const std::string& senderID, int se
     if (m_hooks.calculateExplosionDamage) {
         if (!m_hooks.calculateExplosionDamage(x, y, radius, *this, d))
             return;
-    } else {
-        const engine::Vec3 p = Position();
-        const float distance = length({p.x - x, p.y - y}) - COLLIDER_RADIUS * m_size;
-        d = radius - std::max(0.0f, distance);
-        if (d <= 0.0f)
-            return;
+    } else if (!scriptMisc::ROVOD_CalculateExplosionDamage(x, y, radius, &gameObject(), d)) {
+        return;
     }
     float damage = damageMultiplier * d;
     if (hasSpecial(GunIds::GUN_MEGATHRUST))
@@ -534,15 +578,10 @@ void scriptRocketShip::ROVOD_HandleImpulse(const std::string& senderID, int send
                                            float radius, float impulseMultiplier) {
     if (!m_isMine)
         return;
-    const engine::Vec3 p = Position();
-    const engine::Vec2 away{p.x - x, p.y - y};
-    const float distance = length(away);
-    if (radius > 0.0f && distance < radius) {
-        // Stronger the closer the ship is to the centre.
-        const float strength = radius * impulseMultiplier * m_mass * (1.0f - distance / radius);
-        const engine::Vec2 dir = distance > 0.0f ? away * (1.0f / distance) : engine::Vec2{0.0f, 1.0f};
-        SetVelocity(Velocity() + dir * (strength / std::max(m_mass, 0.001f)));
-    }
+    // Away from the point, the stronger the closer; heavier ships get a bigger push for the same
+    // change of speed.
+    scriptMisc::ROVOD_AddExplosionForce(&gameObject(), radius * impulseMultiplier * m_mass, {x, y, 0.0f},
+                                        radius);
     recordAttribution(senderID, senderLocalID);
 }
 

@@ -33,7 +33,14 @@ public:
     static constexpr float MEGATHRUST_SPEED_MULTIPLIER = 2.5f;
     static constexpr float MEGATHRUST_DAMAGE_MULTIPLIER = 0.25f;
     static constexpr float ELECTRIFIER_RANGE = 500.0f;
-    static constexpr float ELECTRIFIER_DAMAGE_MULTIPLIER = 1.0f;
+    // The electrifier's entry of the projectile damage table.
+    static constexpr float ELECTRIFIER_DAMAGE_MULTIPLIER = 0.5f;
+    // How much of the ship its own pilot still sees while camouflaged or warping, and what
+    // other pilots see.
+    static constexpr float CAMOUFLAGE_ALPHA_MYSELF = 0.35f;
+    static constexpr float CAMOUFLAGE_ALPHA_OTHERS = 0.06f;
+    static constexpr float WARP_ALPHA_MYSELF = 0.45f;
+    static constexpr float WARP_ALPHA_OTHERS = 0.0f;
     // Radius of the ship's round collider at size 1.
     static constexpr float COLLIDER_RADIUS = 32.0f;
     static constexpr float LANDED_TURN_SPEED = 200.0f;  // degrees per second
@@ -59,7 +66,11 @@ public:
         std::function<void(int, int)> sendSpecialWeaponDeactivated;
         // (sound, intensity, position)
         std::function<void(Sound, float, engine::Vec3)> playSound;
+        // (x, y, own local index): the blast that ends a megathrust, made as a projectile of
+        // its own. Without it the blast is sent as a plain explosion.
+        std::function<void(float, float, int)> createMegathrustBlast;
         // Radius minus the distance from (x, y) to the ship's surface; false when out of reach.
+        // Without it the shared explosion falloff is used.
         std::function<bool(float, float, float, const scriptRocketShip&, float&)> calculateExplosionDamage;
     };
 
@@ -180,6 +191,12 @@ public:
     int ROVOD_IsSpecialWeaponActivated(int gunType) const;
     void ROVOD_SetSpecialWeaponVisualization(engine::GameObject* effect, int gunID, float offsetZ);
     void ROVOD_RemoveSpecialWeaponVisualization(int gunID);
+    void ROVOD_TurnOnCamouflage(bool myself);
+    void ROVOD_TurnOffCamouflage();
+    void ROVOD_TurnOnWarp(bool myself);
+    void ROVOD_TurnOffWarp();
+    // The ship and its collider on this physics layer (LAYER_SHIP, or LAYER_SHIP_WARP in warp).
+    void SetPhysicsLayer(int layer);
 
     // --- damage (owner only)
     void ROVOD_CollidedWith(engine::GameObject* object, engine::Vec3 position, engine::Vec2 relativeVelocity);
@@ -229,6 +246,7 @@ private:
     void runAntiTunnelling();
     bool hasSpecial(int gunType) const { return ROVOD_IsSpecialWeaponActivated(gunType) >= 0; }
     void play(Sound s, float intensity);
+    void setLookAlpha(float alpha);
 
     engine::Vec2 m_ownVelocity;
 };

@@ -1,8 +1,9 @@
 #include "world/script_level_object_factory.h"
 
-#include "engine/core/engine.h"
 #include "common/match_calls.h"
 #include "common/script_network_id.h"
+#include "engine/core/engine.h"
+#include "engine/physics_scene/rigid_body.h"
 #include "world/script_base.h"
 #include "world/script_decoration.h"
 #include "world/script_editor_physics_object.h"
@@ -117,6 +118,14 @@ engine::GameObject* scriptLevelObjectFactory::ROVOD_CreatePhysicsObject(int subT
         physicsObject->SetScale(scale);
         physicsObject->SetRotation(rotation);
         physicsObject->SetMiscBits(miscBits);
+        // Weightless kinds (star, fireball emitter, gravity field) are moved by nothing.
+        if (engine::RigidBody* body = object->getComponent<engine::RigidBody>()) {
+            const size_t t = static_cast<size_t>(subType);
+            const bool weightless = scriptEditorPhysicsObject::BASE_MASS[t] < 0.0f;
+            body->setKinematic(weightless);
+            body->setUseGravity(!weightless && scriptEditorPhysicsObject::CAN_GRAVITY_AFFECT[t] &&
+                                physicsObject->m_useGravity);
+        }
     }
     return object;
 }

@@ -190,8 +190,9 @@ TEST_F(MatchSlotsTest, HeldTurnsGoLeftPressesBothGoRightAndTypeChangesKeepTheGro
     // Ship type 0 to the previous type (2) stands 18.7 lower.
     p.m_buttonChangeShipLeftEnabled = true;
     p.m_buttonChangeGun1PlusEnabled = true;  // one change per step: the gun goes first
+    const int gunBefore = p.m_gun1;          // the slot starts with its profile's guns
     step();
-    EXPECT_EQ(p.m_gun1, 1);
+    EXPECT_EQ(p.m_gun1, GC::ROVOD_ChangeGun(gunBefore, 1));
     EXPECT_EQ(p.RocketShip(), ship);
     GC::sm_this->ROVOD_RecreateRocketShip(p, 3, 0);
     scriptRocketShip* changed = p.RocketShip();

@@ -6,15 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "common/script_misc.h"
 #include "core/script_player.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/render/texture.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/ui_camera.h"
 #include "engine/ui/ui_factory.h"
+#include "engine/ui/ui_root.h"
 #include "players/hud_layout.h"
 #include "players/hud_meters.h"
+#include "players/hud_wide_screen.h"
 #include "players/script_hud_manager.h"
 #include "players/ship_markers_geometry.h"
 #include "players/weapon_icons.h"
@@ -167,6 +171,34 @@ TEST(ShipIndicatorGeometryTest, ArrowsInOneDirectionSpreadAlongTheirEdge) {
     EXPECT_EQ(hud::SpreadAlongEdge(hit, taken, area, 20).y, 0.0f);
 }
 
+TEST(ShipIndicatorGeometryTest, ArrowsGoAroundTheCornerBoxes) {
+    const engine::Vec2 area{200, 100};
+    using Side = hud::IntersectionSide;
+    // A score box in the top-right corner and a status box in the top-left.
+    const std::vector<hud::Box> boxes{{{40, 10}, {100, 50}}, {{-100, 20}, {-60, 50}}};
+    struct Case {
+        Side side;
+        engine::Vec2 point, expected;
+    };
+    const Case cases[] = {
+        {Side::Top, {50, 50}, {35, 50}},       // to the box's inner end, the nearer one on the edge
+        {Side::Top, {0, 50}, {0, 50}},         // clear of both
+        {Side::Right, {100, 40}, {100, 5}},    // down the side, below the box
+        {Side::Top, {-70, 50}, {-55, 50}},     // the status box's outer end is off the edge
+        {Side::Bottom, {80, -50}, {80, -50}},  // nothing at the bottom
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y);
+        const engine::Vec2 p = hud::KeepClearOfBoxes({c.side, c.point}, c.point, boxes, area, 5);
+        EXPECT_FLOAT_EQ(p.x, c.expected.x);
+        EXPECT_FLOAT_EQ(p.y, c.expected.y);
+    }
+    // A box across the whole edge leaves the arrow where it is.
+    const std::vector<hud::Box> wide{{{-100, 40}, {100, 50}}};
+    const engine::Vec2 p = hud::KeepClearOfBoxes({Side::Top, {10, 50}}, {10, 50}, wide, area, 5);
+    EXPECT_FLOAT_EQ(p.x, 10);
+}
+
 // One slot with its interface and display, as the match scene builds it.
 class HudSlotTest : public testing::Test {
 protected:
@@ -288,6 +320,24 @@ TEST_F(HudSlotTest, InfoBoxShowsWhileLandedAndHidesAfterTakeOff) {
     player->HideBaseControls();
     engine.tick(0.05f);
     EXPECT_FALSE(hudManager->m_infoBoxPanel->activeSelf());
+}
+
+TEST_F(HudSlotTest, TouchPanelsFitTheViewsShapeAsItsPilotSeesIt) {
+    auto* ui = player->m_uiRoot->getComponent<engine::UIRoot>()->camera();
+    const engine::Vec2 area = ui->areaSize();
+    ASSERT_GT(area.x, area.y * 1.4f);  // a wide view, so the fit shows
+    engine::GameObject* thrust = scriptMisc::FindChildRecursive(player->m_uiRoot, "Pivot - Thrust", true);
+    ASSERT_NE(thrust, nullptr);
+    const float t = hud::WideScreenFactor(area.x / area.y);
+    EXPECT_FLOAT_EQ(hudManager->m_wideScreenFactor, t);
+    EXPECT_NEAR(scaleOf(thrust).x, 1.0f + 0.6f * t, 1e-5f);
+
+    // Turned toward a pilot at the side, the view is narrow for that pilot: no fit, and the
+    // layout goes back to its own sizes rather than growing twice.
+    player->m_hudQuarterTurn = scriptPlayer::HUD_TURN_CLOCKWISE;
+    engine.tick(0.05f);
+    EXPECT_FLOAT_EQ(hudManager->m_wideScreenFactor, 0.0f);
+    EXPECT_FLOAT_EQ(scaleOf(thrust).x, 1.0f);
 }
 
 class HudWithoutWidgetsTest : public HudSlotTest {

@@ -13,17 +13,22 @@
 #include "core/script_game_controller.h"
 #include "core/script_match_data.h"
 #include "core/script_player.h"
+#include "core/weapon_tables.h"
 #include "editor/script_editor_controller.h"
 #include "engine/core/engine.h"
 #include "engine/input/detail/sdl_events.h"
 #include "engine/input/input.h"
 #include "engine/net/in_process_transport.h"
 #include "engine/net/network.h"
+#include "engine/ui/anchor.h"
+#include "engine/ui/check_box.h"
+#include "engine/ui/control.h"
 #include "engine/ui/key_binding.h"
 #include "players/pilot_key_table.h"
 #include "players/script_player_control_buttons.h"
 #include "players/script_player_input.h"
 #include "players/script_player_input_initializer.h"
+#include "players/script_player_profiles.h"
 #include "scenes/register_scenes.h"
 #include "screens/play_type_selection_state.h"
 #include "screens/scene_names.h"
@@ -317,6 +322,15 @@ protected:
             engine.tick(0.02f);
         }
     }
+    // Steps until the ship has rested on the ground for a few steps (a forced landing in the
+    // air would end at the next step, as the ship still falls).
+    void settle(const scriptRocketShip& ship) {
+        for (int i = 0, still = 0; i < 600 && still < 5; ++i) {
+            step();
+            const engine::Vec2 v = ship.Velocity();
+            still = v.x * v.x + v.y * v.y < 0.01f ? still + 1 : 0;
+        }
+    }
     static std::string me() { return engine::kServerPlayer.toString(); }
     scriptPlayer& slot(int k) { return *scriptGameController::sm_this->m_players.at(static_cast<size_t>(k)); }
     scriptPlayerInput& inputOf(int k) { return *slot(k).gameObject().getComponent<scriptPlayerInput>(); }
@@ -431,6 +445,7 @@ TEST_F(MatchInputTest, OnAPlainBaseTheGunAxisStepsOncePerPushAndTurningRests) {
             step(1, i == 0 ? events : std::initializer_list<SDL_Event>{});
         }
     };
+    settle(*ship);
     ship->m_landedBaseType = 0;
     for (int i = 0; i < 400 && !ship->m_landed; ++i)
         standing(1);
@@ -452,6 +467,129 @@ TEST_F(MatchInputTest, OnAPlainBaseTheGunAxisStepsOncePerPushAndTurningRests) {
     EXPECT_TRUE(p.m_buttonLeftEnabled);
     standing(2);
     EXPECT_EQ(p.m_gun1, scriptGameController::ROVOD_ChangeGun(gun, 2));
+}
+
+// ---------------------------------------------------------------- the landed controls in a match
+
+engine::GameObject* shownNamed(engine::GameObject* root, std::string_view name) {
+    for (engine::GameObject* c : root->children()) {
+        if (!c->activeSelf())
+            continue;
+        if (c->name() == name)
+            return c;
+        if (engine::GameObject* f = shownNamed(c, name))
+            return f;
+    }
+    return nullptr;
+}
+
+// A touch on an on-screen button, as a finger gives it: press, then lift over it.
+void tap(scriptPlayer& p, std::string_view button) {
+    engine::GameObject* o = shownNamed(p.m_uiRoot, button);
+    ASSERT_NE(o, nullptr) << button;
+    auto* control = o->getComponent<engine::Control>();
+    ASSERT_TRUE(control->pointerDown()) << button;
+    control->pointerUp(true, true);
+}
+
+TEST_F(MatchInputTest, LandedControlsComeWithAPlainBaseStepGunsRoundAndGoAtTakeOff) {
+    start(1);
+    scriptPlayer& p = slot(0);
+    auto& controls = *p.gameObject().getComponent<scriptPlayerControlButtons>();
+    scriptRocketShip* ship = p.RocketShip();
+    controls.InitInFlightHUDCheckbox(false);  // touch controls switched off
+    step(2);
+    engine::GameObject* thrustPicture =
+        scriptMisc::FindChildRecursive(shownNamed(p.m_uiRoot, "buttonThrust"), "Background", true);
+    ASSERT_NE(thrustPicture, nullptr);
+    EXPECT_FALSE(thrustPicture->activeSelf());
+    EXPECT_FALSE(controls.m_shipLeftButton->activeSelf());
+
+    auto standing = [&](int n, int baseType = 0) {
+        for (int i = 0; i < n; ++i) {
+            ship->m_landedBaseType = baseType;
+            ship->m_landingTimer = ship->m_landingTimeLimit;
+            step();
+        }
+    };
+    // A repair shop shows no landed controls.
+    settle(*ship);
+    for (int i = 0; i < 400 && !ship->m_landed; ++i)
+        standing(1, 1);
+    ASSERT_TRUE(ship->m_landed);
+    EXPECT_FALSE(controls.m_landedButtonsVisible);
+
+    standing(30);  // settled: the ship rests still
+    ASSERT_TRUE(ship->m_landed);
+    EXPECT_TRUE(controls.m_landedButtonsVisible);
+    EXPECT_TRUE(controls.m_shipLeftButton->activeSelf());
+    EXPECT_TRUE(thrustPicture->activeSelf());
+    // The ship's own description comes up on landing.
+    EXPECT_TRUE(p.m_infoBoxShown);
+    EXPECT_FALSE(p.m_infoBoxInfoTitle.empty());
+
+    // The gun buttons step round at both ends, one gun per tap, and name the new gun.
+    p.m_gun1 = GunIds::GUNS_MAX - 1;
+    p.m_gun2 = 0;
+    tap(p, "buttonWeapon1_up");
+    standing(2);
+    EXPECT_EQ(p.m_gun1, 0);
+    EXPECT_EQ(p.m_infoBoxInfoTitle, WeaponTables::GUN_NAME[0]);
+    tap(p, "buttonWeapon2_down");
+    standing(2);
+    EXPECT_EQ(p.m_gun2, GunIds::GUNS_MAX - 1);
+    EXPECT_EQ(p.m_infoBoxInfoTitle, WeaponTables::GUN_NAME[GunIds::GUNS_MAX - 1]);
+
+    // The ship buttons change the type; the new ship still stands there with its controls.
+    const int type = p.m_rocketShipType;
+    tap(p, "buttonShip_up");
+    standing(1);
+    ship = p.RocketShip();
+    ASSERT_NE(ship, nullptr);
+    EXPECT_NE(p.m_rocketShipType, type);
+
+    // Take-off: everything goes, the switched-off touch controls too.
+    ship->ROVOD_LeaveBase();
+    ship->m_landedBaseType = -1;
+    step(2);
+    EXPECT_FALSE(controls.m_landedButtonsVisible);
+    EXPECT_FALSE(controls.m_shipLeftButton->activeSelf());
+    EXPECT_FALSE(thrustPicture->activeSelf());
+}
+
+TEST_F(MatchInputTest, GamepadButtonThreeTicksTheControlsCheckBox) {
+    start(1);
+    scriptPlayer& p = slot(0);
+    auto& controls = *p.gameObject().getComponent<scriptPlayerControlButtons>();
+    ASSERT_NE(controls.m_checkBoxInFlightGUI, nullptr);
+    const bool before = controls.m_wantedInFlightGUIVisiblity;
+    ASSERT_GE(engine::detail::attachController(input, 4, nullptr), 1);
+    step(1, {input_test::padButtonEvent(4, SDL_CONTROLLER_BUTTON_Y, true)});
+    step(1, {input_test::padButtonEvent(4, SDL_CONTROLLER_BUTTON_Y, false)});
+    step();
+    EXPECT_EQ(controls.m_wantedInFlightGUIVisiblity, !before);
+    EXPECT_EQ(controls.m_checkBoxInFlightGUI->value(), !before);
+    EXPECT_EQ(scriptPlayerProfiles::sm_showInFlightHUD[static_cast<size_t>(p.m_usedPlayerProfileID)],
+              !before);
+}
+
+TEST_F(MatchInputTest, TabletPlayTurnsEachDisplayTowardItsPilot) {
+    PlayTypeSelectionState::sm_rotateOtherScreen180 = true;
+    start(2);
+    struct Case {
+        int slot;
+        int turn;
+        engine::AnchorSide statusCorner;
+    };
+    const Case cases[] = {{0, scriptPlayer::HUD_TURN_CLOCKWISE, engine::AnchorSide::TopRight},
+                          {1, scriptPlayer::HUD_TURN_COUNTER_CLOCKWISE, engine::AnchorSide::BottomLeft}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        EXPECT_EQ(slot(c.slot).m_hudQuarterTurn, c.turn);
+        engine::GameObject* status = shownNamed(slot(c.slot).m_uiRoot, "Anchor, top-left");
+        ASSERT_NE(status, nullptr);
+        EXPECT_EQ(status->getComponent<engine::Anchor>()->side(), c.statusCorner);
+    }
 }
 
 }  // namespace

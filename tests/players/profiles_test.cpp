@@ -240,7 +240,6 @@ TEST_F(PlayersTest, LevelDataForDistribution) {
         {-2, "", std::nullopt, "holds no level"},
         {-50, "", std::nullopt, "names no level"},  // not slot 9
         {50, "", std::nullopt, "names no level"},
-        {-100, "1;2;0;1;1;0", std::nullopt, "generator"},
         {-100, "1;2;0", std::nullopt, "six"},
         {-101, "1;2;x;1;1;0", std::nullopt, "whole number"},
         {-100, "7;2;0;1;1;0", std::nullopt, "size"},

@@ -155,6 +155,8 @@ void EnetTransport::close() {
     State& s = *m_state;
     if (!s.host)
         return;
+    // What is still queued goes out first: ending a peer at once drops its queue.
+    enet_host_flush(s.host);
     for (auto& [id, peer] : s.peers)
         enet_peer_disconnect_now(peer, 0);
     enet_host_flush(s.host);

@@ -323,6 +323,9 @@ bool Network::sendRpc(NetworkView& view, std::string_view name, RpcTarget target
     header.sender = m_player;
     header.timestamp = time();
     header.view = view.viewId();
+    if (isClient() && m_config.serverOrdersCalls &&
+        (target == RpcTarget::All || target == RpcTarget::AllBuffered))
+        target = target == RpcTarget::All ? RpcTarget::AllEchoed : RpcTarget::AllBufferedEchoed;
     header.target = target;
     header.targetPlayer = target == RpcTarget::Player ? targetPlayer : NetworkPlayer{};
     header.name = name;
@@ -346,6 +349,10 @@ bool Network::sendRpc(NetworkView& view, std::string_view name, RpcTarget target
             } else {
                 sendTo(m_serverPeer, m_out, Delivery::Reliable);
             }
+            break;
+        case RpcTarget::AllEchoed:
+        case RpcTarget::AllBufferedEchoed:
+            sendTo(m_serverPeer, m_out, Delivery::Reliable);  // runs here when it comes back
             break;
         case RpcTarget::Server:
             if (isServer())
@@ -507,6 +514,9 @@ void Network::relayRpc(NetworkPlayer from, std::span<const uint8_t> data) {
         return;
     detail::RpcHeader header;
     const bool valid = detail::decodeRpc(data, header, slot->args);
+    // The filter reads the decoded arguments before anything can reuse the slot.
+    const bool refused =
+        valid && header.sender == from && m_rpcFilter && !m_rpcFilter(from, header.name, slot->args);
     leaveDispatch();
     if (!valid) {
         ++m_stats.malformed;
@@ -516,6 +526,10 @@ void Network::relayRpc(NetworkPlayer from, std::span<const uint8_t> data) {
         ++m_stats.forgedSender;
         return;
     }
+    if (refused) {
+        ++m_stats.refusedCalls;
+        return;
+    }
     switch (header.target) {
         case RpcTarget::All:
         case RpcTarget::AllBuffered:
@@ -523,6 +537,14 @@ void Network::relayRpc(NetworkPlayer from, std::span<const uint8_t> data) {
         case RpcTarget::OthersBuffered:
             // The sender ran an "all" call itself already.
             sendToClients(data, Delivery::Reliable, from);
+            if (detail::isBuffered(header.target))
+                storeBuffered(from, header.view, data);
+            deliverLocal(data);
+            return;
+        case RpcTarget::AllEchoed:
+        case RpcTarget::AllBufferedEchoed:
+            // The sender too gets it now, between the calls before and after it.
+            sendToClients(data, Delivery::Reliable);
             if (detail::isBuffered(header.target))
                 storeBuffered(from, header.view, data);
             deliverLocal(data);
@@ -549,7 +571,7 @@ void Network::relayState(NetworkPlayer from, std::span<const uint8_t> data) {
     if (!slot)
         return;
     detail::StateHeader header;
-    const bool valid = detail::decodeState(data, header, slot->args);
+    const bool valid = detail::decodeState(data, header, slot->args, time());
     leaveDispatch();
     if (!valid) {
         ++m_stats.malformed;
@@ -653,7 +675,7 @@ void Network::onClientPacket(std::span<const uint8_t> data) {
                 valid = detail::decodeRpc(data, header, slot->args);
             } else if (*type == PacketType::State) {
                 detail::StateHeader header;
-                valid = detail::decodeState(data, header, slot->args);
+                valid = detail::decodeState(data, header, slot->args, time());
             } else if (*type == PacketType::Destroy) {
                 detail::DestroyPacket packet;
                 valid = detail::decode(data, packet);
@@ -771,7 +793,7 @@ void Network::dispatchState(std::span<const uint8_t> data) {
     if (!slot)
         return;
     detail::StateHeader header;
-    if (!detail::decodeState(data, header, slot->args)) {
+    if (!detail::decodeState(data, header, slot->args, time())) {
         ++m_stats.malformed;
         leaveDispatch();
         return;
@@ -870,6 +892,18 @@ bool Network::destroy(NetworkView& view) {
     }
     destroyLocal(id);
     return true;
+}
+
+void Network::sendDestroyElsewhere(NetworkViewId id) {
+    if (!running() || !id.isValid() || id.owner != m_player)
+        return;
+    detail::encode(m_out, detail::DestroyPacket{m_player, id});
+    if (isServer()) {
+        sendToClients(m_out, Delivery::Reliable);
+        removeRpcs(id);
+    } else {
+        sendTo(m_serverPeer, m_out, Delivery::Reliable);
+    }
 }
 
 bool Network::destroy(GameObject& object) {

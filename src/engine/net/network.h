@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/message.h"
@@ -38,6 +39,11 @@ struct RpcHeader;
 enum class RpcTarget : uint8_t;
 }  // namespace detail
 
+// The server's check of a client's call: true lets it be relayed and run. The sender is the
+// real one (the layer has checked the packet came from it); the game checks what the call
+// claims in its arguments.
+using RpcFilter = std::function<bool(NetworkPlayer sender, std::string_view name, const NetArgs& args)>;
+
 struct NetworkConfig {
     std::function<double()> clock;  // this device's clock in seconds; a steady clock when empty
     float sendRate = 15.0f;         // state records per second per synchronised view
@@ -46,6 +52,10 @@ struct NetworkConfig {
     size_t maxHeldPackets = 8192;  // waiting while the message queue is paused
     size_t maxHeldBytes = 16 * 1024 * 1024;
     size_t maxBufferedBytes = 16 * 1024 * 1024;  // buffered calls kept for late joiners
+    // A client's calls "to all" do not run on it at once but come back from the server, in
+    // the order the server passes every device's calls on. Every device then runs all of
+    // them in one order, at the cost of one round trip for the sender's own run.
+    bool serverOrdersCalls = false;
 };
 
 class Network : public Object {
@@ -105,11 +115,17 @@ public:
     void addEventListener(Component& listener);
     void removeEventListener(Component& listener);
 
+    // Server: every call from a client passes this filter before it goes anywhere; a refused
+    // call is counted (stats().refusedCalls) and dropped. Empty: every well-formed call passes.
+    void setRpcFilter(RpcFilter filter) { m_rpcFilter = std::move(filter); }
+
     void setMessageQueueRunning(bool running) { m_queueRunning = running; }
     bool messageQueueRunning() const { return m_queueRunning; }
 
     float sendRate() const { return m_config.sendRate; }
     void setSendRate(float perSecond);
+    void setServerOrdersCalls(bool on) { m_config.serverOrdersCalls = on; }
+    bool serverOrdersCalls() const { return m_config.serverOrdersCalls; }
     const NetworkStats& stats() const { return m_stats; }
     // A client's estimated round trip to the server (negative before the first measure).
     double roundTrip() const { return m_clockSync.roundTrip(); }
@@ -162,6 +178,8 @@ private:
     void dispatchRpc(std::span<const uint8_t> data);
     void dispatchState(std::span<const uint8_t> data);
     void destroyLocal(NetworkViewId id);
+    // Tells every other device that this device's view has ended here.
+    void sendDestroyElsewhere(NetworkViewId id);
     void destroyOwnedBy(NetworkPlayer player);
     void runHeld();
     void checkTimeouts();
@@ -212,6 +230,7 @@ private:
     size_t m_heldBytes = 0;
     bool m_queueRunning = true;
 
+    RpcFilter m_rpcFilter;
     std::vector<Ref<Component>> m_listeners;
     std::vector<PendingEvent> m_events;
     bool m_delivering = false;

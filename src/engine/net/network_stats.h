@@ -22,6 +22,7 @@ struct NetworkStats {
     uint64_t heldOverflow = 0;  // dropped because too much waited while the queue was paused
     uint64_t tooDeep = 0;       // a local call made from too many nested calls
     uint64_t refusedConnections = 0;
+    uint64_t refusedCalls = 0;  // server: a client's call that the game's call filter turned down
 };
 
 }  // namespace engine

@@ -82,8 +82,13 @@ bool NetworkView::rpc(std::string_view name, NetworkPlayer target, std::span<con
 }
 
 void NetworkView::onDestroy() {
-    if (Network* net = m_network.get(); net && m_id.isValid())
-        net->unregisterView(*this);
+    Network* net = m_network.get();
+    if (!net || !m_id.isValid())
+        return;
+    // A destruction that came from the network clears the id first, so it is never echoed.
+    if (m_destroyEverywhere && isMine())
+        net->sendDestroyElsewhere(m_id);
+    net->unregisterView(*this);
 }
 
 }  // namespace engine

@@ -68,6 +68,12 @@ public:
     void setStateSynchronized(bool on) { m_synchronized = on; }
     bool stateSynchronized() const { return m_synchronized; }
 
+    // The owner's object going away by any means (the engine's destroy, the scene's end) also
+    // ends its copies on every other device. Off by default: most views are ended explicitly
+    // through Network::destroy.
+    void setDestroyEverywhere(bool on) { m_destroyEverywhere = on; }
+    bool destroyEverywhere() const { return m_destroyEverywhere; }
+
     // False when nothing was sent or run: no session, no id, a limit broken, or the one device
     // is not connected.
     bool rpc(std::string_view name, RpcMode mode, std::span<const NetValue> args = {});
@@ -98,6 +104,7 @@ private:
 
     NetworkViewId m_id;
     bool m_synchronized = false;
+    bool m_destroyEverywhere = false;
     Ref<Network> m_network;
     // Receiving side: the newest record applied.
     bool m_hasState = false;

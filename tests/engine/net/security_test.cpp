@@ -105,12 +105,12 @@ std::vector<Bytes> brokenPackets() {
         Bytes b;
         detail::ByteWriter w(b);
         w.u8(static_cast<uint8_t>(detail::PacketType::Rpc));
-        w.i32(2);
+        w.svar(2);
         w.f64(0.0);
-        w.i32(0);
-        w.u32(NetworkViewId::scene(1).number);
+        w.svar(0);
+        w.uvar(detail::packViewNumber(NetworkViewId::scene(1).number));
         w.u8(0);
-        w.i32(-1);
+        w.svar(-1);
         w.u8(nameLength);
         for (uint8_t i = 0; i < nameLength; ++i)
             w.u8('a');
@@ -123,7 +123,7 @@ std::vector<Bytes> brokenPackets() {
         detail::ByteWriter w(b);
         for (int i = 0; i < n; ++i) {
             w.u8(1);
-            w.i32(i);
+            w.svar(i);
         }
         return b;
     };
@@ -138,11 +138,11 @@ std::vector<Bytes> brokenPackets() {
     out.push_back(call(4, kMaxRpcArgs + 1, intArgs(kMaxRpcArgs + 1)));
     out.push_back(call(4, 1, oneArg([](detail::ByteWriter& w) {  // byte array over its limit
                            w.u8(5);
-                           w.u32(kMaxBytesArgument + 1);
+                           w.uvar(kMaxBytesArgument + 1);
                        })));
     out.push_back(call(4, 1, oneArg([](detail::ByteWriter& w) {  // claims more bytes than follow
                            w.u8(3);
-                           w.u32(1000);
+                           w.uvar(1000);
                            w.u8('x');
                        })));
     out.push_back(call(4, 1, oneArg([](detail::ByteWriter& w) {
@@ -155,7 +155,7 @@ std::vector<Bytes> brokenPackets() {
                        })));
     out.push_back(call(4, 1, oneArg([](detail::ByteWriter& w) { w.u8(99); })));  // unknown value tag
     Bytes badMode = call(4, 0, {});
-    badMode[1 + 4 + 8 + 8] = 17;  // the target byte
+    badMode[1 + 1 + 8 + 1 + 1] = 17;  // the target byte: after type, sender, time and view
     out.push_back(badMode);
     return out;
 }

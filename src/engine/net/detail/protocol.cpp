@@ -1,5 +1,9 @@
 #include "engine/net/detail/protocol.h"
 
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
 #include "engine/net/detail/wire.h"
 
 namespace engine::detail {
@@ -56,7 +60,7 @@ bool writeValues(ByteWriter& w, std::span<const NetValue> values, size_t maxCoun
     for (const NetValue& v : values) {
         if (!checkValue(v))
             return false;
-        writeValue(w, v);
+        writeCompactValue(w, v);
         if (w.size() > kMaxPacketBytes)
             return false;
     }
@@ -72,9 +76,24 @@ bool readValues(ByteReader& r, NetArgs& values, size_t maxCount) {
     // Reuses the elements already there, so strings keep their storage between calls.
     values.resize(count);
     for (size_t i = 0; i < count; ++i)
-        if (!readValue(r, values[i]))
+        if (!readCompactValue(r, values[i]))
             return false;
     return true;
+}
+
+// Players and view ids in calls travel as variable-length numbers.
+NetworkPlayer compactPlayer(ByteReader& r, bool allowNone) {
+    const int64_t id = r.svar();
+    if (id < (allowNone ? -1 : 0) || id > INT32_MAX)
+        r.fail();
+    return NetworkPlayer{static_cast<int32_t>(id)};
+}
+NetworkViewId compactView(ByteReader& r) {
+    const int64_t owner = r.svar();
+    uint32_t number = 0;
+    if (!unpackViewNumber(r.uvar(), number) || owner < -1 || owner > INT32_MAX)
+        r.fail();
+    return NetworkViewId{NetworkPlayer{static_cast<int32_t>(owner)}, number};
 }
 
 }  // namespace
@@ -127,11 +146,12 @@ bool encodeRpc(Bytes& out, const RpcHeader& h, std::span<const NetValue> args) {
     if (h.name.empty() || h.name.size() > kMaxRpcNameBytes || h.target >= RpcTarget::Count)
         return false;
     ByteWriter w = start(out, PacketType::Rpc);
-    w.i32(h.sender.id);
+    w.svar(h.sender.id);
     w.f64(h.timestamp);
-    writeView(w, h.view);
+    w.svar(h.view.owner.id);
+    w.uvar(packViewNumber(h.view.number));
     w.u8(static_cast<uint8_t>(h.target));
-    w.i32(h.targetPlayer.id);
+    w.svar(h.targetPlayer.id);
     w.u8(static_cast<uint8_t>(h.name.size()));
     w.raw({reinterpret_cast<const uint8_t*>(h.name.data()), h.name.size()});
     return writeValues(w, args, kMaxRpcArgs);
@@ -139,10 +159,25 @@ bool encodeRpc(Bytes& out, const RpcHeader& h, std::span<const NetValue> args) {
 
 bool encodeState(Bytes& out, const StateHeader& h, std::span<const NetValue> values) {
     ByteWriter w = start(out, PacketType::State);
-    writeView(w, h.view);
-    w.f64(h.timestamp);
-    w.u32(h.sequence);
-    return writeValues(w, values, kMaxStateValues);
+    w.svar(h.view.owner.id);
+    w.uvar(packViewNumber(h.view.number));
+    if (!std::isfinite(h.timestamp))
+        return false;
+    const uint32_t ms = wrappedStateMillis(h.timestamp);
+    w.u8(static_cast<uint8_t>(ms));
+    w.u16(static_cast<uint16_t>(ms >> 8));
+    w.uvar(h.sequence);
+    if (values.size() > kMaxStateValues)
+        return false;
+    w.u8(static_cast<uint8_t>(values.size()));
+    for (const NetValue& v : values) {
+        if (!checkValue(v))
+            return false;
+        writeCompactValue(w, v);
+        if (w.size() > kMaxPacketBytes)
+            return false;
+    }
+    return true;
 }
 
 bool decode(std::span<const uint8_t> in, HelloPacket& p) {
@@ -190,14 +225,14 @@ bool decode(std::span<const uint8_t> in, DestroyPlayerObjectsPacket& p) {
 
 bool decodeRpc(std::span<const uint8_t> in, RpcHeader& h, NetArgs& args) {
     ByteReader r = open(in, PacketType::Rpc);
-    h.sender = readPlayer(r, false);
+    h.sender = compactPlayer(r, false);
     h.timestamp = readTime(r);
-    h.view = readView(r);
+    h.view = compactView(r);
     const uint8_t target = r.u8();
     if (target >= static_cast<uint8_t>(RpcTarget::Count))
         r.fail();
     h.target = static_cast<RpcTarget>(target);
-    h.targetPlayer = readPlayer(r, h.target != RpcTarget::Player);
+    h.targetPlayer = compactPlayer(r, h.target != RpcTarget::Player);
     const size_t nameLength = r.u8();
     if (nameLength == 0 || nameLength > kMaxRpcNameBytes)
         r.fail();
@@ -208,16 +243,42 @@ bool decodeRpc(std::span<const uint8_t> in, RpcHeader& h, NetArgs& args) {
     return finish(r);
 }
 
-bool decodeState(std::span<const uint8_t> in, StateHeader& h, NetArgs& values) {
+bool decodeState(std::span<const uint8_t> in, StateHeader& h, NetArgs& values, double referenceTime) {
     ByteReader r = open(in, PacketType::State);
-    h.view = readView(r);
-    if (!h.view.isValid() || h.view.owner.id < 0)
+    const int64_t owner = r.svar();
+    uint32_t number = 0;
+    if (!unpackViewNumber(r.uvar(), number) || owner < 0 || owner > INT32_MAX)
         r.fail();
-    h.timestamp = readTime(r);
-    h.sequence = r.u32();
-    if (!r.ok() || !readValues(r, values, kMaxStateValues))
+    h.view = NetworkViewId{NetworkPlayer{static_cast<int32_t>(owner)}, number};
+    if (!h.view.isValid())
+        r.fail();
+    uint32_t ms = r.u8();
+    ms |= static_cast<uint32_t>(r.u16()) << 8;
+    h.timestamp = unwrapStateTime(ms, referenceTime);
+    const uint64_t sequence = r.uvar();
+    if (sequence > UINT32_MAX)
+        r.fail();
+    h.sequence = static_cast<uint32_t>(sequence);
+    const size_t count = r.u8();
+    if (!r.ok() || count > kMaxStateValues)
         return false;
+    values.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        if (!readCompactValue(r, values[i]))
+            return false;
     return finish(r);
+}
+
+uint32_t wrappedStateMillis(double timestamp) {
+    const auto ms = static_cast<int64_t>(std::llround(timestamp * 1000.0));
+    return static_cast<uint32_t>(ms) & (kStateTimePeriodMs - 1);
+}
+
+double unwrapStateTime(uint32_t wrappedMs, double referenceTime) {
+    const double period = kStateTimePeriodMs / 1000.0;
+    const double wrapped = (wrappedMs & (kStateTimePeriodMs - 1)) / 1000.0;
+    const double turns = std::isfinite(referenceTime) ? std::round((referenceTime - wrapped) / period) : 0.0;
+    return wrapped + turns * period;
 }
 
 }  // namespace engine::detail

@@ -14,7 +14,7 @@
 namespace engine::detail {
 
 inline constexpr uint32_t kProtocolMagic = 0x57564143u;  // "CAVW"
-inline constexpr uint16_t kProtocolVersion = 1;
+inline constexpr uint16_t kProtocolVersion = 2;
 
 enum class PacketType : uint8_t {
     Hello = 1,             // client -> server: I speak this protocol
@@ -29,13 +29,25 @@ enum class PacketType : uint8_t {
 };
 
 // Rpc addressing on the wire: the call modes plus "one device".
-enum class RpcTarget : uint8_t { All, Others, Server, AllBuffered, OthersBuffered, Player, Count };
+// The first five are the RpcModes. A client whose calls "to all" are ordered by the server sends
+// them as AllEchoed: the server runs and relays them, back to the sender too.
+enum class RpcTarget : uint8_t {
+    All,
+    Others,
+    Server,
+    AllBuffered,
+    OthersBuffered,
+    Player,
+    AllEchoed,
+    AllBufferedEchoed,
+    Count
+};
 
 inline RpcTarget toTarget(RpcMode mode) {
     return static_cast<RpcTarget>(mode);
 }
 inline bool isBuffered(RpcTarget t) {
-    return t == RpcTarget::AllBuffered || t == RpcTarget::OthersBuffered;
+    return t == RpcTarget::AllBuffered || t == RpcTarget::OthersBuffered || t == RpcTarget::AllBufferedEchoed;
 }
 
 struct HelloPacket {
@@ -101,6 +113,14 @@ bool decode(std::span<const uint8_t> in, PongPacket& p);
 bool decode(std::span<const uint8_t> in, DestroyPacket& p);
 bool decode(std::span<const uint8_t> in, DestroyPlayerObjectsPacket& p);
 bool decodeRpc(std::span<const uint8_t> in, RpcHeader& header, NetArgs& args);
-bool decodeState(std::span<const uint8_t> in, StateHeader& header, NetArgs& values);
+// A state record travels in its compact form (see writeCompactValue), its time as milliseconds
+// of the network clock modulo 2^24 (4.6 hours): the receiver puts it back next to its own
+// network time, which is never that far off. The sequence number travels too.
+bool decodeState(std::span<const uint8_t> in, StateHeader& header, NetArgs& values,
+                 double referenceTime = 0.0);
+inline constexpr uint32_t kStateTimePeriodMs = 1u << 24;
+uint32_t wrappedStateMillis(double timestamp);
+// The time nearest referenceTime that has these wrapped milliseconds.
+double unwrapStateTime(uint32_t wrappedMs, double referenceTime);
 
 }  // namespace engine::detail

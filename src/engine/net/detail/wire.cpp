@@ -1,7 +1,9 @@
 #include "engine/net/detail/wire.h"
 
 #include <bit>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace engine::detail {
@@ -10,6 +12,9 @@ namespace {
 
 enum Tag : uint8_t { kBool, kInt, kFloat, kString, kVec3, kBytes, kPlayer, kViewId, kTagCount };
 static_assert(std::variant_size_v<NetValue> == kTagCount, "one wire tag per value kind");
+// Compact form only: a Vec3 of depth 0.
+constexpr uint8_t kPlaneVec3 = kTagCount;
+constexpr int kMaxVarBytes = 10;
 
 bool finite(float v) {
     return std::isfinite(v);
@@ -32,6 +37,28 @@ void ByteWriter::f64(double v) {
     const uint64_t bits = std::bit_cast<uint64_t>(v);
     u32(static_cast<uint32_t>(bits));
     u32(static_cast<uint32_t>(bits >> 32));
+}
+
+void ByteWriter::uvar(uint64_t v) {
+    while (v >= 0x80) {
+        m_out.push_back(static_cast<uint8_t>(v | 0x80));
+        v >>= 7;
+    }
+    m_out.push_back(static_cast<uint8_t>(v));
+}
+
+uint64_t ByteReader::uvar() {
+    uint64_t v = 0;
+    for (int i = 0; i < kMaxVarBytes; ++i) {
+        const uint8_t b = u8();
+        if (!m_ok)
+            return 0;
+        v |= static_cast<uint64_t>(b & 0x7F) << (7 * i);
+        if (!(b & 0x80))
+            return v;
+    }
+    m_ok = false;  // longer than any 64-bit number
+    return 0;
 }
 
 bool ByteReader::take(size_t n) {
@@ -213,6 +240,141 @@ bool readValue(ByteReader& r, NetValue& out) {
         }
         default:
             r.fail();
+    }
+    return r.ok();
+}
+
+}  // namespace engine::detail
+
+namespace engine::detail {
+
+void writeCompactValue(ByteWriter& w, const NetValue& value) {
+    std::visit(
+        [&](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, Vec3>) {
+                if (v.z == 0.0f) {
+                    w.u8(kPlaneVec3);
+                    w.f32(v.x);
+                    w.f32(v.y);
+                    return;
+                }
+            }
+            w.u8(static_cast<uint8_t>(value.index()));
+            if constexpr (std::is_same_v<T, bool>) {
+                w.u8(v ? 1 : 0);
+            } else if constexpr (std::is_same_v<T, int32_t>) {
+                w.svar(v);
+            } else if constexpr (std::is_same_v<T, float>) {
+                w.f32(v);
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                w.uvar(v.size());
+                w.raw({reinterpret_cast<const uint8_t*>(v.data()), v.size()});
+            } else if constexpr (std::is_same_v<T, Vec3>) {
+                w.f32(v.x);
+                w.f32(v.y);
+                w.f32(v.z);
+            } else if constexpr (std::is_same_v<T, Bytes>) {
+                w.uvar(v.size());
+                w.raw(v);
+            } else if constexpr (std::is_same_v<T, NetworkPlayer>) {
+                w.svar(v.id);
+            } else if constexpr (std::is_same_v<T, NetworkViewId>) {
+                w.svar(v.owner.id);
+                w.uvar(packViewNumber(v.number));
+            }
+        },
+        value);
+}
+
+bool readCompactValue(ByteReader& r, NetValue& out) {
+    const uint8_t tag = r.u8();
+    if (!r.ok())
+        return false;
+    // A length over its limit fails before any byte is taken.
+    auto bytes = [&r](size_t limit) {
+        const uint64_t n = r.uvar();
+        if (r.ok() && n > limit)
+            r.fail();
+        return r.ok() ? r.raw(static_cast<size_t>(n)) : std::span<const uint8_t>{};
+    };
+    auto int32 = [&r](int64_t v) {
+        if (v < INT32_MIN || v > INT32_MAX)
+            r.fail();
+        return static_cast<int32_t>(v);
+    };
+    switch (tag) {
+        case kBool: {
+            const uint8_t b = r.u8();
+            if (b > 1)
+                r.fail();
+            else if (r.ok())
+                out = (b == 1);
+            break;
+        }
+        case kInt: {
+            const int32_t v = int32(r.svar());
+            if (r.ok())
+                out = v;
+            break;
+        }
+        case kFloat: {
+            const float f = r.f32();
+            if (!finite(f))
+                r.fail();
+            else if (r.ok())
+                out = f;
+            break;
+        }
+        case kString: {
+            const auto s = bytes(kMaxStringBytes);
+            if (r.ok())
+                out = std::string(reinterpret_cast<const char*>(s.data()), s.size());
+            break;
+        }
+        case kVec3:
+        case kPlaneVec3: {
+            Vec3 v;
+            v.x = r.f32();
+            v.y = r.f32();
+            v.z = tag == kVec3 ? r.f32() : 0.0f;
+            if (!finite(v.x) || !finite(v.y) || !finite(v.z))
+                r.fail();
+            else if (r.ok())
+                out = v;
+            break;
+        }
+        case kBytes: {
+            const auto s = bytes(kMaxBytesArgument);
+            if (!r.ok())
+                break;
+            // Reused storage: a record arrives many times a second.
+            if (auto* existing = std::get_if<Bytes>(&out))
+                existing->assign(s.begin(), s.end());
+            else
+                out = Bytes(s.begin(), s.end());
+            break;
+        }
+        case kPlayer: {
+            const int32_t id = int32(r.svar());
+            if (id < -1)
+                r.fail();
+            else if (r.ok())
+                out = NetworkPlayer{id};
+            break;
+        }
+        case kViewId: {
+            NetworkViewId id;
+            id.owner.id = int32(r.svar());
+            if (!unpackViewNumber(r.uvar(), id.number) || id.owner.id < -1)
+                r.fail();
+            if (r.ok())
+                out = id;
+            break;
+        }
+        default:
+            r.fail();
+            break;
     }
     return r.ok();
 }

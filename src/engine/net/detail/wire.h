@@ -20,6 +20,9 @@ public:
     void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
     void f32(float v);
     void f64(double v);
+    // Variable length: 7 bits a byte, small numbers in one byte; signed ones zigzag first.
+    void uvar(uint64_t v);
+    void svar(int64_t v) { uvar((static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63)); }
     void raw(std::span<const uint8_t> bytes) { m_out.insert(m_out.end(), bytes.begin(), bytes.end()); }
     size_t size() const { return m_out.size(); }
 
@@ -41,6 +44,12 @@ public:
     int32_t i32() { return static_cast<int32_t>(u32()); }
     float f32();
     double f64();
+    // Fails on a number longer than ten bytes or past the end.
+    uint64_t uvar();
+    int64_t svar() {
+        const uint64_t z = uvar();
+        return static_cast<int64_t>(z >> 1) ^ -static_cast<int64_t>(z & 1);
+    }
     // A view of the next n bytes, or an empty view (and failure) when fewer remain.
     std::span<const uint8_t> raw(size_t n);
 
@@ -59,5 +68,24 @@ void writeValue(ByteWriter& w, const NetValue& value);
 // reader failed, for an unknown tag, a length over its limit, a truncated value, a non-finite float, a
 // boolean other than 0 or 1, or a player below -1.
 bool readValue(ByteReader& r, NetValue& out);
+
+// A view number as it travels: the scene bit moved to the lowest bit, so that scene views
+// (the match controller's calls) take one byte like the first views of a device.
+inline uint64_t packViewNumber(uint32_t n) {
+    return (static_cast<uint64_t>(n & 0x7FFFFFFFu) << 1) | (n >> 31);
+}
+// False for a number no view has.
+inline bool unpackViewNumber(uint64_t v, uint32_t& n) {
+    if (v > 0xFFFFFFFFu)
+        return false;
+    n = static_cast<uint32_t>(v >> 1) | (static_cast<uint32_t>(v & 1) << 31);
+    return true;
+}
+
+// The compact form of values that state records use, sent many times a second: integers,
+// lengths and identifiers as variable-length numbers, and a vector in the playfield's plane
+// (depth 0) as two floats. Read back as the same values, with the same checks as readValue.
+void writeCompactValue(ByteWriter& w, const NetValue& value);
+bool readCompactValue(ByteReader& r, NetValue& out);
 
 }  // namespace engine::detail

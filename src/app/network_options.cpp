@@ -1,0 +1,55 @@
+#include "app/network_options.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+
+namespace app {
+
+bool ParseJoinTarget(const std::string& text, std::string& address, int& port) {
+    const size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size())
+        return false;
+    int value = 0;
+    const char* first = text.data() + colon + 1;
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc() || end != last || value < 1 || value > 65535)
+        return false;
+    address = text.substr(0, colon);
+    port = value;
+    return true;
+}
+
+void addNetworkOptions(CLI::App& cli, NetworkOptions& o) {
+    const char* group = "Network play";
+    auto* host =
+        cli.add_option("--host", o.hostPort,
+                       "Serve a network match on this port (0: any free port, printed at start) with the "
+                       "local match settings; the match starts once --wait-clients clients have joined")
+            ->check(CLI::Range(0, 65535))
+            ->group(group);
+    cli.add_option("--wait-clients", o.waitClients,
+                   "Clients a host waits for before the match starts (default 1)")
+        ->check(CLI::Range(1, 7))
+        ->needs(host)
+        ->group(group);
+    cli.add_option("--bind", o.bindAddress, "The address a host listens on (default: every interface)")
+        ->needs(host)
+        ->group(group);
+    auto* join = cli.add_option_function<std::string>(
+                        "--join",
+                        [&o](const std::string& text) {
+                            if (!ParseJoinTarget(text, o.joinAddress, o.joinPort))
+                                throw CLI::ValidationError("--join", "expected ADDRESS:PORT, got " + text);
+                        },
+                        "Join the network match served at ADDRESS:PORT and play it")
+                     ->type_name("ADDRESS:PORT")
+                     ->group(group);
+    cli.add_option("--net-wait", o.waitSeconds,
+                   "Seconds to wait for the players (host) or the match's start (client) before giving up")
+        ->check(CLI::PositiveNumber)
+        ->group(group);
+    host->excludes(join);
+}
+
+}  // namespace app

@@ -1,0 +1,31 @@
+#pragma once
+// The command-line options of network play (hosting, waiting for clients, joining). The game's
+// option parser calls addNetworkOptions once, after its own options, so these show in --help
+// with the rest.
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace app {
+
+struct NetworkOptions {
+    int hostPort = -1;        // --host PORT: serve a match on this port (0: any free port)
+    int waitClients = 1;      // start once this many clients have joined
+    std::string joinAddress;  // --join ADDRESS:PORT
+    int joinPort = 0;
+    std::string bindAddress = "0.0.0.0";  // the address a host listens on
+    double waitSeconds = 300.0;           // give up when the match has not started by then
+
+    bool hosting() const { return hostPort >= 0; }
+    bool joining() const { return !joinAddress.empty(); }
+    bool networkPlay() const { return hosting() || joining(); }
+};
+
+void addNetworkOptions(CLI::App& cli, NetworkOptions& options);
+
+// "ADDRESS:PORT" split in two; false when the text is not of that form or the port is not 1..65535.
+bool ParseJoinTarget(const std::string& text, std::string& address, int& port);
+
+}  // namespace app

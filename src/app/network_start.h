@@ -1,0 +1,61 @@
+#pragma once
+// A network match started from the command line, until the lobby exists. The host serves the
+// local match settings, waits for its clients, tells each the match (the match data message
+// and the roster) and starts; a client connects, introduces its pilot, takes the match and
+// plays. Each device flies one pilot.
+//
+// The game calls, in this order: MakeTransport when it builds its network, begin() once at
+// start, step() after each network poll, and holdFrameRate() once per drawn frame: devices of
+// one match keep to the same pace of game time even when they run without a window.
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "app/app_options.h"
+
+namespace engine {
+class Engine;
+class GameObject;
+class InProcessHub;
+class Network;
+class Transport;
+}  // namespace engine
+
+namespace app {
+
+// ENet for network play, otherwise a transport of the in-process hub (a local match).
+std::unique_ptr<engine::Transport> MakeTransport(const AppOptions& options, engine::InProcessHub& hub);
+
+class NetworkStart {
+public:
+    NetworkStart(const AppOptions& options, engine::Engine& engine, engine::Network& network,
+                 engine::Transport& transport);
+    ~NetworkStart();
+    NetworkStart(const NetworkStart&) = delete;
+    NetworkStart& operator=(const NetworkStart&) = delete;
+
+    // The host's server, or the client's connection attempt; false with the reason in error.
+    bool begin(std::string& error);
+    // False once the start has failed (nobody came, the host could not be reached, the host
+    // went away before the match started), with the reason in error.
+    bool step(std::string& error);
+    bool matchStarted() const;
+    // Sleeps what is left of this frame's share of real time.
+    void holdFrameRate();
+
+    struct Link;  // the long-lived object that takes the start calls
+
+private:
+    void startMatchAsHost();
+
+    AppOptions m_options;
+    engine::Engine& m_engine;
+    engine::Network& m_network;
+    engine::Transport& m_transport;
+    engine::GameObject* m_object = nullptr;
+    Link* m_link = nullptr;
+    std::chrono::steady_clock::time_point m_started;
+    std::chrono::steady_clock::time_point m_nextFrame;
+};
+
+}  // namespace app

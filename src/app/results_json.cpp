@@ -1,0 +1,92 @@
+#include "app/results_json.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace app {
+
+std::string JsonString(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out = "\"";
+    out.reserve(text.size() + 2);
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20 || c >= 0x7F) {
+                    out += "\\u00";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 15];
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+std::string ResultsJson(const MatchResults& results) {
+    std::string json = "{\"matchEnded\":";
+    json += results.matchEnded ? "true" : "false";
+    json += ",\"terrainHash\":";
+    json += results.terrainHash.empty() ? "null" : JsonString(results.terrainHash);
+    json += ",\"players\":[";
+    bool first = true;
+    for (const ResultsRow& p : results.players) {
+        if (!first)
+            json += ',';
+        first = false;
+        json += "{\"name\":" + JsonString(p.name) + ",\"kills\":" + std::to_string(p.kills) +
+                ",\"deaths\":" + std::to_string(p.deaths) + ",\"suicides\":" + std::to_string(p.suicides) +
+                ",\"score\":" + std::to_string(p.score) + "}";
+    }
+    json += "]}\n";
+    return json;
+}
+
+bool WriteResultsJson(const std::string& path, const MatchResults& results, std::string& error) {
+    const std::string temporary = path + ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            error = "cannot write " + path;
+            return false;
+        }
+        out << ResultsJson(results);
+        out.flush();
+        if (!out) {
+            error = "cannot write " + path;
+            out.close();
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        error = "cannot write " + path + ": " + ec.message();
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,29 @@
+#pragma once
+// The final results of a match as JSON, for scripts and tests: whether the match reached its
+// end, the terrain hash of the last level played, and per player name, kills, deaths,
+// suicides and score.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "screens/results_table.h"
+
+namespace app {
+
+struct MatchResults {
+    bool matchEnded = false;  // false: the run stopped before the last level's end
+    std::string terrainHash;  // empty when no level was played
+    std::vector<ResultsRow> players;
+};
+
+// A JSON string literal: quotes, backslashes and control characters escaped, bytes outside
+// ASCII as \u escapes of their byte value, so any name gives valid JSON.
+std::string JsonString(std::string_view text);
+
+std::string ResultsJson(const MatchResults& results);
+
+// Writes next to the file and renames it into place, so a reader never sees half a file.
+// False with the reason when the file cannot be written.
+bool WriteResultsJson(const std::string& path, const MatchResults& results, std::string& error);
+
+}  // namespace app

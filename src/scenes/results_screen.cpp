@@ -1,0 +1,143 @@
+#include "scenes/results_screen.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "common/script_misc.h"
+#include "core/script_game_controller.h"
+#include "core/script_match_data.h"
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/net/network.h"
+#include "engine/prefs/preference_store.h"
+#include "engine/render/camera.h"
+#include "engine/render/text_mesh.h"
+#include "players/script_player_profiles.h"
+#include "players/script_save_game_manager.h"
+#include "screens/play_type_selection_state.h"
+#include "screens/results_table.h"
+#include "screens/scene_names.h"
+#include "screens/script_loading_screen_manager.h"
+
+void scriptResultsScreenManager::ROVOD_CloseMatch(engine::Engine& engine) {
+    ++sm_visits;
+    scriptMatchData::AccumulateStatistics();
+    for (const scriptRemotePlayer& p : scriptMatchData::GetPlayerList()) {
+        if (p.m_iD != scriptMatchData::sm_networkPlayerToString)
+            continue;
+        // A pilot the AI flew for a demo has not earned its profile anything.
+        if (PlayTypeSelectionState::IsLocalMatch() &&
+            p.m_localPlayerIndex < PlayTypeSelectionState::LOCAL_SLOTS &&
+            *PlayTypeSelectionState::ProfileAI(std::max(0, p.m_localPlayerIndex)))
+            continue;
+        const int profile = PlayTypeSelectionState::GetProfileIndexForLocalPlayer(p.m_localPlayerIndex);
+        scriptPlayerProfiles::AddMatchResults(profile, p.m_deathsAccum, p.m_suicidesAccum, p.m_killsAccum,
+                                              scriptMatchData::sm_totalPlayTimeS);
+        scriptPlayerProfiles::SendAnalytics(profile);
+    }
+    scriptPlayerProfiles::AccumulateUsageTimes();
+    scriptPlayerProfiles::PostBestResultToLeaderboards();
+    scriptMatchData::SortPlayersAccum();
+    if (engine.service<engine::PreferenceStore>())
+        scriptSaveGameManager::ROVOD_SaveGame(engine, false);
+}
+
+bool scriptResultsScreenManager::ROVOD_PlayAgain(engine::Engine& engine) {
+    engine::Network* network = engine.service<engine::Network>();
+    if (!PlayTypeSelectionState::IsLocalMatch() || !network || network->isClient() ||
+        !network->connections().empty())
+        return false;
+    // Leaving with the exit button closed the local server; a local match needs it back.
+    if (!network->isServer() && network->initializeServer(0, scriptGameController::LOCAL_SERVER_PORT) !=
+                                    engine::ConnectionError::None)
+        return false;
+    std::vector<scriptRemotePlayer> pilots(scriptMatchData::GetPlayerList().begin(),
+                                           scriptMatchData::GetPlayerList().end());
+    // Back in the order the pilots were added (local index order), as the first match had them.
+    std::stable_sort(pilots.begin(), pilots.end(),
+                     [](const scriptRemotePlayer& a, const scriptRemotePlayer& b) {
+                         return a.m_localPlayerIndex < b.m_localPlayerIndex;
+                     });
+    const std::string me = scriptMatchData::sm_networkPlayerToString;
+    scriptMatchData::InitMatch(true);
+    scriptMatchData::sm_networkPlayerToString = me;
+    for (const scriptRemotePlayer& p : pilots)
+        scriptMatchData::AddRemotePlayer(p.m_name, p.m_countryCode, p.m_iD, p.m_localPlayerIndex, 0, 0, 0,
+                                         0.0f, p.m_color);
+    scriptMatchData::ClearRemotePlayersStatistics();
+    scriptLoadingScreenManager::LoadThrough(engine, SceneNames::IN_GAME);
+    return true;
+}
+
+void scriptResultsScreenManager::update() {
+    const engine::Input* input = engine().service<engine::Input>();
+    if (!input)
+        return;
+    const bool again = input->getKeyDown(engine::KeyCode::Return) ||
+                       input->getKeyDown(engine::gamepadButton(0, engine::pad::kA));
+    const bool quit = input->getKeyDown(engine::KeyCode::Escape) ||
+                      input->getKeyDown(engine::gamepadButton(0, engine::pad::kB)) ||
+                      input->getKeyDown(engine::gamepadButton(0, engine::pad::kStart));
+    if (quit || (again && !ROVOD_PlayAgain(engine())))
+        engine().requestQuit();
+}
+
+namespace scenes {
+
+namespace {
+
+engine::GameObject& addText(engine::Engine& e, const char* name, const std::string& text, float x, float y,
+                            int size, engine::TextAlign align, bool bold = false) {
+    engine::TextStyle style;
+    style.size = size;
+    style.bold = bold;
+    style.align = align;
+    engine::GameObject& o = e.createObject(name);
+    o.transform().setPosition({x, y, 0});
+    o.addComponent<engine::TextMesh>(text, style);
+    return o;
+}
+
+}  // namespace
+
+void buildResultsScreenScene(engine::Engine& e) {
+    engine::GameObject& cameraObject = e.createObject("ResultsCamera");
+    cameraObject.transform().setPosition({0, 0, -100});
+    auto& camera = cameraObject.addComponent<engine::Camera>();
+    camera.setOrthographicSize(360);
+    camera.setBackgroundColor({0.03f, 0.04f, 0.08f, 1});
+    // First, so the roster is final before the table is read.
+    e.createObject("ResultsScreenManager").addComponent<scriptResultsScreenManager>();
+    scriptResultsScreenManager::ROVOD_CloseMatch(e);
+
+    const auto rows = ResultsRows();
+    addText(e, "ResultsTitle", "MATCH OVER", 0, 270, 56, engine::TextAlign::Center, true);
+    struct Column {
+        const char* title;
+        float x;
+        engine::TextAlign align;
+    };
+    static constexpr Column kColumns[] = {{"PILOT", -420, engine::TextAlign::Left},
+                                          {"TOTAL", 80, engine::TextAlign::Right},
+                                          {"KILLS", 220, engine::TextAlign::Right},
+                                          {"SUICIDES", 380, engine::TextAlign::Right},
+                                          {"DEATHS", 520, engine::TextAlign::Right}};
+    for (const Column& c : kColumns)
+        addText(e, "ResultsColumnTitle", c.title, c.x, 180, 24, c.align, true);
+    float y = 130;
+    for (const ResultsRow& r : rows) {
+        const std::string values[] = {scriptMisc::ColorCodeString(r.name, r.color), std::to_string(r.score),
+                                      std::to_string(r.kills), std::to_string(r.suicides),
+                                      std::to_string(r.deaths)};
+        for (size_t c = 0; c < std::size(kColumns); ++c)
+            addText(e, "ResultsCell", values[c], kColumns[c].x, y, 28, kColumns[c].align);
+        y -= 44;
+    }
+    addText(e, "ResultsHint",
+            PlayTypeSelectionState::IsLocalMatch() ? "RETURN: PLAY AGAIN      ESCAPE: QUIT"
+                                                   : "PRESS RETURN TO QUIT",
+            0, -300, 22, engine::TextAlign::Center);
+}
+
+}  // namespace scenes

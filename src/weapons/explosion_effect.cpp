@@ -1,0 +1,116 @@
+#include "weapons/explosion_effect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "common/identifiers/scene_tags.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+
+namespace {
+
+constexpr int kFlashDrawOrder = 46;
+
+std::shared_ptr<engine::Mesh> flashMesh(engine::Color inner, engine::Color outer, bool ring) {
+    auto m = std::make_shared<engine::Mesh>();
+    constexpr int n = 24;
+    if (ring) {
+        for (int k = 0; k < n; ++k) {
+            const float a = 6.2831853f * static_cast<float>(k) / n;
+            m->vertices.emplace_back(std::cos(a), std::sin(a), 0.0f);
+            m->colors.push_back(outer);
+            m->vertices.emplace_back(0.8f * std::cos(a), 0.8f * std::sin(a), 0.0f);
+            m->colors.push_back(inner);
+        }
+        for (uint32_t k = 0; k < n; ++k) {
+            const uint32_t a0 = 2 * k, a1 = a0 + 1, b0 = 2 * ((k + 1) % n), b1 = b0 + 1;
+            m->indices.insert(m->indices.end(), {a0, a1, b0, b0, a1, b1});
+        }
+    } else {
+        m->vertices.emplace_back(0.0f, 0.0f, 0.0f);
+        m->colors.push_back(inner);
+        for (int k = 0; k < n; ++k) {
+            const float a = 6.2831853f * static_cast<float>(k) / n;
+            // A ragged edge reads as fire rather than a plate.
+            const float r = k % 2 == 0 ? 1.0f : 0.78f;
+            m->vertices.emplace_back(r * std::cos(a), r * std::sin(a), 0.0f);
+            m->colors.push_back(outer);
+        }
+        for (uint32_t k = 0; k < n; ++k)
+            m->indices.insert(m->indices.end(), {0u, 1 + k, 1 + (k + 1) % n});
+    }
+    m->recalculateBounds();
+    return m;
+}
+
+}  // namespace
+
+void scriptExplosionFlash::update() {
+    m_age += engine().clock().deltaTime;
+    auto* renderer = gameObject().getComponent<engine::MeshRenderer>();
+    if (!renderer)
+        return;
+    const float t = std::clamp(m_age / FLASH_S, 0.0f, 1.0f);
+    const float s = m_radius * (0.55f + 0.55f * std::sqrt(t));
+    transform().setLocalScale({s, s, 1.0f});
+    renderer->material().color.a = 1.0f - t;
+    if (t >= 1.0f)
+        renderer->setEnabled(false);
+}
+
+engine::GameObject* ExplosionEffect::Spawn(engine::Engine& e, engine::Vec3 position, float radius,
+                                           bool impulseOnly) {
+    if (!(radius > 0.0f) || !std::isfinite(radius))
+        return nullptr;
+    engine::GameObject& root = e.createObject("Explosion");
+    root.setTag(std::string(SceneTags::TAG_EFFECT));
+    root.transform().setPosition({position.x, position.y, position.z});
+
+    engine::Material flash;
+    flash.color = {1, 1, 1, 1};
+    flash.drawOrder = kFlashDrawOrder;
+    flash.lit = false;
+    flash.blend = engine::BlendMode::Additive;
+    if (impulseOnly)
+        root.addComponent<engine::MeshRenderer>(
+            flashMesh({0.3f, 0.6f, 1.0f, 0.0f}, {0.75f, 0.9f, 1.0f, 1.0f}, true), flash);
+    else
+        root.addComponent<engine::MeshRenderer>(
+            flashMesh({1.0f, 1.0f, 0.9f, 1.0f}, {1.0f, 0.55f, 0.1f, 0.9f}, false), flash);
+    auto& fade = root.addComponent<scriptExplosionFlash>();
+    fade.m_radius = radius;
+    root.transform().setLocalScale({radius * 0.55f, radius * 0.55f, 1.0f});
+
+    // Debris and sparks: more and faster for a bigger blast.
+    engine::GameObject& debris = e.createObject("Debris", &root);
+    engine::ParticleSettings s;
+    s.emissionRate = 0.0f;
+    s.burstCount = std::clamp(static_cast<int>(radius * 0.4f), 6, 60);
+    s.looping = false;
+    s.duration = 0.1f;
+    s.startLifetime = 0.9f;
+    s.startSpeed = radius * 3.0f;
+    s.startSize = std::clamp(radius * 0.12f, 3.0f, 14.0f);
+    s.startColor =
+        impulseOnly ? engine::Color{0.6f, 0.85f, 1.0f, 1.0f} : engine::Color{1.0f, 0.75f, 0.3f, 1.0f};
+    s.endColor =
+        impulseOnly ? engine::Color{0.1f, 0.3f, 1.0f, 0.0f} : engine::Color{0.35f, 0.25f, 0.2f, 0.0f};
+    s.fadeOverLifetime = true;
+    s.endSizeFactor = 0.5f;
+    s.variation = 0.7f;
+    s.spreadAngle = 360.0f;
+    s.gravity = {0.0f, impulseOnly ? 0.0f : -radius * 4.0f};
+    s.gravityModifier = 1.0f;
+    s.maxParticles = s.burstCount;
+    s.space = engine::SimulationSpace::World;
+    auto& ps = debris.addComponent<engine::ParticleSystem>(s);
+    ps.material().color = {1, 1, 1, 1};
+    ps.material().drawOrder = kFlashDrawOrder + 1;
+    ps.material().blend = engine::BlendMode::Additive;
+    e.destroy(&root, scriptExplosionFlash::LIFETIME_S);
+    return &root;
+}

@@ -1,0 +1,110 @@
+// The command line as a player types it: what each option turns into, and which combinations
+// are refused before anything starts.
+#include "app/app_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+app::ParseResult parse(const std::vector<const char*>& args) {
+    std::vector<std::string> words = {"cavewing"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    app::ParseResult result = app::parseAppOptions(static_cast<int>(argv.size()), argv.data());
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    return result;
+}
+
+TEST(AppOptions, NoOptionsStartOneHumanAgainstThreeAiPilots) {
+    const app::ParseResult r = parse({});
+    ASSERT_FALSE(r.exit);
+    EXPECT_TRUE(r.options.startsMatch());
+    EXPECT_EQ(r.options.humans, 1);
+    EXPECT_EQ(r.options.aiPilotCount(), 3);
+    EXPECT_TRUE(r.options.levels.empty());
+    EXPECT_FALSE(r.options.timeLimitM);  // the saved setting decides
+    EXPECT_EQ(r.options.speed, 1);
+}
+
+TEST(AppOptions, MatchOptionsAreTakenAsGiven) {
+    const app::ParseResult r =
+        parse({"--level", "3,100", "--humans", "2", "--split", "horizontal", "--time-limit", "0",
+               "--score-target", "7", "--speed", "16", "--results-json", "r.json"});
+    ASSERT_FALSE(r.exit);
+    EXPECT_EQ(r.options.levels, (std::vector<int>{3, 100}));
+    EXPECT_EQ(r.options.humans, 2);
+    EXPECT_EQ(r.options.aiPilotCount(), 0);  // no AI beside two humans unless asked (and refused)
+    EXPECT_EQ(r.options.split, app::SplitMode::Horizontal);
+    EXPECT_EQ(r.options.timeLimitM, 0);
+    EXPECT_EQ(r.options.scoreTarget, 7);
+    EXPECT_EQ(r.options.speed, 16);
+    EXPECT_EQ(r.options.resultsJson, "r.json");
+}
+
+TEST(AppOptions, AiCountAndAiOnly) {
+    const app::ParseResult none = parse({"--ai", "0"});
+    ASSERT_FALSE(none.exit);
+    EXPECT_EQ(none.options.aiPilotCount(), 0);
+    const app::ParseResult demo = parse({"--ai-only", "--split", "TABLET", "--humans", "2"});
+    ASSERT_FALSE(demo.exit);
+    EXPECT_TRUE(demo.options.aiOnly);
+    EXPECT_EQ(demo.options.split, app::SplitMode::Tablet);
+}
+
+TEST(AppOptions, SingleScreensStartNoMatch) {
+    EXPECT_FALSE(parse({"--scene", "sceneProfiles"}).options.startsMatch());
+    EXPECT_FALSE(parse({"--ui-demo"}).options.startsMatch());
+}
+
+TEST(AppOptions, RefusedCombinationsAndValues) {
+    const struct {
+        std::vector<const char*> args;
+        const char* why;
+    } kCases[] = {
+        {{"--humans", "2", "--ai", "1"}, "AI pilots only beside a single human"},
+        {{"--humans", "5"}, "at most four humans"},
+        {{"--ai", "4"}, "at most three AI pilots"},
+        {{"--split", "vertical"}, "a split needs two humans"},
+        {{"--humans", "2", "--split", "diagonal"}, "unknown split"},
+        {{"--level", "10"}, "10 names no level"},
+        {{"--level", "0"}, "0 is the empty slot"},
+        {{"--level", "1,2,3,4"}, "a match has three slots"},
+        {{"--level", "x"}, "not a number"},
+        {{"--level", "1", "--level-file", "a.txt"}, "one source of levels"},
+        {{"--level-file", "a.txt", "--generate", "1;2;0;0;0;0"}, "one source of levels"},
+        {{"--speed", "0"}, "speed starts at 1"},
+        {{"--time-limit", "21"}, "the host screen's range"},
+        {{"--score-target", "-1"}, "the host screen's range"},
+        {{"--frames", "-3"}, "no negative frame count"},
+        {{"--scene", "sceneProfiles", "--humans", "2"}, "a single screen plays no match"},
+        {{"--no-such-option"}, "unknown option"},
+    };
+    for (const auto& c : kCases) {
+        const app::ParseResult r = parse(c.args);
+        EXPECT_TRUE(r.exit) << c.why;
+        EXPECT_NE(r.exitCode, 0) << c.why;
+    }
+}
+
+TEST(AppOptions, HelpNamesTheMatchOptionsAndExitsCleanly) {
+    const char* args[] = {"cavewing", "--help"};
+    testing::internal::CaptureStdout();
+    const app::ParseResult r = app::parseAppOptions(2, const_cast<char**>(args));
+    const std::string help = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(r.exit);
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* option :
+         {"--level", "--humans", "--ai", "--ai-only", "--split", "--level-file", "--generate",
+          "--print-level", "--speed", "--results-json", "--headless", "--frames"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+// Network matches between separate game processes over real sockets on 127.0.0.1: a host and
+// two clients flown by AI pilots play a short level; every device must end with the same
+// roster and the same terrain, also when a client dies in the middle.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Generous: the machine may be busy with builds of its own.
+constexpr auto kMatchDeadline = std::chrono::seconds(150);
+constexpr auto kPortDeadline = std::chrono::seconds(30);
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// One game process, its output in files of its own.
+class Game {
+public:
+    Game(const fs::path& dir, const std::string& name, std::vector<std::string> args)
+        : m_out(dir / (name + ".out")) {
+        args.insert(args.begin(), CAVEWING_EXE);
+        m_pid = fork();
+        if (m_pid == 0) {
+            const std::string err = (dir / (name + ".err")).string();
+            if (!freopen(m_out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr))
+                _exit(120);
+            std::vector<char*> argv;
+            for (std::string& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(121);
+        }
+    }
+    ~Game() {
+        if (m_pid > 0 && !m_exit) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // The exit code, or none when it did not end by the deadline (it is then killed).
+    std::optional<int> wait(Clock::time_point deadline) {
+        while (!m_exit) {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                break;
+            }
+            if (Clock::now() > deadline) {
+                kill(m_pid, SIGKILL);
+                waitpid(m_pid, nullptr, 0);
+                m_exit = -1;
+                return std::nullopt;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return *m_exit;
+    }
+    void killNow() {
+        kill(m_pid, SIGKILL);
+        wait(Clock::now() + std::chrono::seconds(10));
+    }
+    // The first number a line of its output matching `pattern` carries, once it is there.
+    std::optional<int> awaitLine(const char* pattern, Clock::time_point deadline) const {
+        const std::regex line(pattern);
+        while (Clock::now() < deadline) {
+            std::smatch m;
+            const std::string out = readFile(m_out);
+            if (std::regex_search(out, m, line))
+                return std::stoi(m[1]);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return std::nullopt;
+    }
+    // The port a host that asked for any free port got.
+    std::optional<int> hostedPort(Clock::time_point deadline) const {
+        return awaitLine("HOSTING ON PORT ([0-9]+)", deadline);
+    }
+    std::string output() const { return readFile(m_out); }
+
+private:
+    fs::path m_out;
+    pid_t m_pid = -1;
+    std::optional<int> m_exit;
+};
+
+// What a device wrote about its match: whether it ended, its terrain, its roster.
+struct Results {
+    bool ended = false;
+    std::string terrainHash;
+    std::string players;  // the roster as written, names and scores in order
+    int playerCount = 0;
+};
+
+Results readResults(const fs::path& file) {
+    Results r;
+    const std::string json = readFile(file);
+    r.ended = json.find("\"matchEnded\":true") != std::string::npos;
+    std::smatch m;
+    if (std::regex_search(json, m, std::regex("\"terrainHash\":\"([0-9a-f]+)\"")))
+        r.terrainHash = m[1];
+    const size_t at = json.find("\"players\":");
+    if (at != std::string::npos)
+        r.players = json.substr(at);
+    for (size_t p = r.players.find("\"name\""); p != std::string::npos; p = r.players.find("\"name\"", p + 1))
+        ++r.playerCount;
+    return r;
+}
+
+class NetworkMatch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::path(::testing::TempDir()) /
+                ("cavewing-net-" + std::to_string(getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override {
+        if (!HasFailure())
+            fs::remove_all(m_dir);
+    }
+
+    // Every device flies one AI pilot, eight game steps per frame; a level of one minute.
+    std::vector<std::string> common(const std::string& name) const {
+        return {"--headless",     "--ai-only",
+                "--speed",        "8",
+                "--data-dir",     (m_dir / name).string(),
+                "--results-json", (m_dir / (name + ".json")).string()};
+    }
+    std::unique_ptr<Game> host(int clients) {
+        std::vector<std::string> args = common("host");
+        for (const char* a : {"--host", "0", "--bind", "127.0.0.1", "--time-limit", "1", "--score-target",
+                              "0", "--seed", "5"})
+            args.emplace_back(a);
+        args.push_back("--wait-clients");
+        args.push_back(std::to_string(clients));
+        return std::make_unique<Game>(m_dir, "host", args);
+    }
+    std::unique_ptr<Game> client(const std::string& name, int port) {
+        std::vector<std::string> args = common(name);
+        args.push_back("--join");
+        args.push_back("127.0.0.1:" + std::to_string(port));
+        return std::make_unique<Game>(m_dir, name, args);
+    }
+    Results results(const std::string& name) const { return readResults(m_dir / (name + ".json")); }
+
+    fs::path m_dir;
+};
+
+TEST_F(NetworkMatch, AHostAndTwoClientsEndWithTheSameScoresAndTheSameTerrain) {
+    auto h = host(2);
+    const std::optional<int> port = h->hostedPort(Clock::now() + kPortDeadline);
+    ASSERT_TRUE(port) << h->output();
+    auto a = client("a", *port);
+    auto b = client("b", *port);
+    const auto deadline = Clock::now() + kMatchDeadline;
+    EXPECT_EQ(h->wait(deadline), 0);
+    EXPECT_EQ(a->wait(deadline), 0);
+    EXPECT_EQ(b->wait(deadline), 0);
+
+    const Results onHost = results("host");
+    EXPECT_TRUE(onHost.ended);
+    EXPECT_EQ(onHost.playerCount, 3) << onHost.players;
+    EXPECT_FALSE(onHost.terrainHash.empty());
+    for (const char* c : {"a", "b"}) {
+        const Results r = results(c);
+        EXPECT_TRUE(r.ended) << c;
+        EXPECT_EQ(r.players, onHost.players) << c;
+        EXPECT_EQ(r.terrainHash, onHost.terrainHash) << c;
+    }
+}
+
+TEST_F(NetworkMatch, AClientKilledMidMatchLeavesTheOthersPlayingToTheEnd) {
+    auto h = host(2);
+    const std::optional<int> port = h->hostedPort(Clock::now() + kPortDeadline);
+    ASSERT_TRUE(port) << h->output();
+    auto a = client("a", *port);
+    auto b = client("b", *port);
+    // Killed once the match runs, with a little play behind it.
+    ASSERT_EQ(h->awaitLine("MATCH STARTS WITH ([0-9]+) CLIENTS", Clock::now() + kMatchDeadline), 2)
+        << h->output();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    b->killNow();
+    const auto deadline = Clock::now() + kMatchDeadline;
+    EXPECT_EQ(h->wait(deadline), 0);
+    EXPECT_EQ(a->wait(deadline), 0);
+
+    const Results onHost = results("host");
+    const Results onA = results("a");
+    EXPECT_TRUE(onHost.ended);
+    EXPECT_TRUE(onA.ended);
+    EXPECT_EQ(onA.players, onHost.players);
+    EXPECT_EQ(onA.terrainHash, onHost.terrainHash);
+    EXPECT_FALSE(onHost.terrainHash.empty());
+}
+
+TEST_F(NetworkMatch, JoiningWhereNobodyServesFailsWithAReason) {
+    // A port the host had a moment ago and has given back.
+    int port = 0;
+    {
+        auto h = host(1);
+        const std::optional<int> p = h->hostedPort(Clock::now() + kPortDeadline);
+        ASSERT_TRUE(p);
+        port = *p;
+    }
+    auto a = client("a", port);
+    const std::optional<int> code = a->wait(Clock::now() + kMatchDeadline);
+    ASSERT_TRUE(code);
+    EXPECT_NE(*code, 0);
+    EXPECT_NE(readFile(m_dir / "a.err").find("could not join"), std::string::npos)
+        << readFile(m_dir / "a.err");
+}
+
+}  // namespace
