@@ -1,4 +1,6 @@
-// A headless frame: four split-screen cameras over 400 terrain-like pieces and 1000 particles.
+// A headless frame: four split-screen cameras over 400 terrain-like pieces and 1000 particles;
+// and a display of 200 textured sprites, unturned or all turned a quarter (as for a pilot
+// seated at the side of a tablet).
 #include <benchmark/benchmark.h>
 
 #include "engine/core/engine.h"
@@ -6,6 +8,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture.h"
 
 namespace {
 
@@ -52,5 +55,36 @@ void BM_RenderSplitScreenFrame(benchmark::State& state) {
     state.counters["triangles"] = renderer.lastFrame().triangles;
 }
 BENCHMARK(BM_RenderSplitScreenFrame)->Unit(benchmark::kMillisecond);
+
+void BM_RenderSpriteDisplay(benchmark::State& state) {
+    engine::RenderSettings settings;
+    settings.width = 1280;
+    settings.height = 720;
+    settings.headless = true;
+    engine::Renderer renderer(settings);
+    engine::Engine engine;
+    engine.provideService(renderer);
+    engine::GameObject& cameraObject = engine.createObject("camera");
+    cameraObject.transform().setPosition({0.0f, 0.0f, -10.0f});
+    engine::Camera& camera = cameraObject.addComponent<engine::Camera>();
+    camera.setOrthographicSize(360.0f);
+    auto texture = engine::Texture::generate(64, 32, engine::textures::gradient({1, 0, 0}, {0, 0, 1}));
+    auto quad = engine::Mesh::makeQuad(48.0f, 24.0f);
+    const float degrees = state.range(0) != 0 ? 90.0f : 0.0f;
+    for (int i = 0; i < 200; ++i) {
+        engine::GameObject& o = engine.createObject("sprite");
+        o.transform().setPosition(
+            {static_cast<float>(i % 20) * 60.0f - 570.0f, static_cast<float>(i / 20) * 60.0f - 270.0f, 0.0f});
+        o.transform().setRotation(degrees);
+        engine::Material m;
+        m.texture = texture;
+        o.addComponent<engine::MeshRenderer>(quad, m);
+    }
+    renderer.render(engine);
+    for (auto _ : state)
+        renderer.render(engine);
+    state.counters["drawCalls"] = renderer.lastFrame().drawCalls;
+}
+BENCHMARK(BM_RenderSpriteDisplay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

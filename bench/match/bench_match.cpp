@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "app/game_app.h"
@@ -81,6 +82,7 @@ void BM_MatchFrame(benchmark::State& state) {
     o.aiPilots = 3;
     o.timeLimitM = 0;  // the level never ends while it is measured
     o.scoreTarget = 0;
+    o.frames = std::numeric_limits<long long>::max();  // the benchmark decides when to stop
     o.seed = 5;
     o.dataDir = "/tmp/cavewing-bench-match";
     app::GameApp game(o);

@@ -1,6 +1,8 @@
 #include "app/app_options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <map>
 
@@ -100,14 +102,12 @@ ParseResult parseAppOptions(int argc, char** argv) {
                          ->group(match);
     cli.add_flag("--ai-only", o.aiOnly, "The AI flies the local pilots too (a demo, or a test run)")
         ->group(match);
-    const std::map<std::string, SplitMode> splits = {{"vertical", SplitMode::Vertical},
-                                                     {"horizontal", SplitMode::Horizontal},
-                                                     {"tablet", SplitMode::Tablet}};
+    std::string split;
     auto* splitOption =
-        cli.add_option("--split", o.split,
+        cli.add_option("--split", split,
                        "How two humans share the screen: vertical (side by side, the default), horizontal "
                        "(one above the other) or tablet (side by side, each turned towards its player)")
-            ->transform(CLI::CheckedTransformer(splits, CLI::ignore_case))
+            ->check(CLI::IsMember({"vertical", "horizontal", "tablet"}, CLI::ignore_case))
             ->group(match);
     int timeLimit = 0;
     auto* timeOption =
@@ -153,6 +153,13 @@ ParseResult parseAppOptions(int argc, char** argv) {
     }
     if (*aiOption)
         o.aiPilots = ai;
+    static const std::map<std::string, SplitMode> kSplits = {{"vertical", SplitMode::Vertical},
+                                                             {"horizontal", SplitMode::Horizontal},
+                                                             {"tablet", SplitMode::Tablet}};
+    std::transform(split.begin(), split.end(), split.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    if (const auto it = kSplits.find(split); it != kSplits.end())
+        o.split = it->second;
     if (o.aiPilotCount() > 0 && o.humans > 1)
         return refuse(std::move(result), "AI pilots play beside a single human (--humans 1)");
     if (*splitOption && o.humans != 2)

@@ -128,6 +128,14 @@ bool GameApp::begin(std::string& error) {
     } else {
         if (!startLocalMatch(m_options, s.engine, s.network, error))
             return false;
+        // Headless, nobody would ever stop it.
+        if (m_options.headless && !m_options.frames && scriptMatchData::sm_timeLimitM == 0 &&
+            scriptMatchData::sm_scoreTarget == 0) {
+            error =
+                "a match with no time limit and no score target never ends: give --frames, --time-limit "
+                "or --score-target";
+            return false;
+        }
         m_matchStarted = true;
         // A first start names profile 0 at random: keep that name even if this match is left early.
         scriptSaveGameManager::ROVOD_SaveGame(s.engine, false);

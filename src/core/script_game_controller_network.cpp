@@ -61,9 +61,12 @@ bool scriptGameController::IsCallAllowed(std::string_view name, const engine::Ne
     if (name == "RPCCreateObject") {
         // A client creates only its own ships and projectiles; level objects and their shots
         // (local index -100) are the server's.
+        // Its view id is its own too, or another device's object would take that identity.
         const int32_t* type = arg<int32_t>(args, 0);
+        const engine::NetworkViewId* view = arg<engine::NetworkViewId>(args, 7);
         const int32_t* localID = arg<int32_t>(args, 9);
-        return type && localID && *type != scriptNetworkID::TYPE_PHYSICS_OBJECT &&
+        return type && view && localID && *type != scriptNetworkID::TYPE_PHYSICS_OBJECT &&
+               (!view->isValid() || view->owner == sender) &&
                *localID != scriptNetworkID::LOCAL_INDEX_LEVEL_OBJECT && claims(args, 8, sender);
     }
     if (name == "RPCVanishWithoutExplosion") {

@@ -401,7 +401,9 @@ void scriptGameController::ROVOD_PlayerAfterFrame(scriptPlayer& player, float dt
     if (!ship)
         return;
     ship->ROVOD_EnforceSpeedLimit();
-    if (player.m_ai || !player.m_camera)
+    // A local view follows its ship whoever flies it (an AI-flown demo too); the extra AI
+    // pilots beside a lone human have no view.
+    if (player.m_localPlayerIndex >= localPlayerCount() || !player.m_camera)
         return;
     if (player.m_cameraFollows) {
         engine::Transform& cameraT = player.m_camera->transform();

@@ -3,6 +3,7 @@
 #include "common/script_misc.h"
 #include "core/weapon_tables.h"
 #include "engine/core/game_object.h"
+#include "players/script_player_profiles.h"
 #include "ships/script_rocket_ship.h"
 
 void scriptPlayer::ROVOD_FindCaptions() {
@@ -43,4 +44,30 @@ void scriptPlayer::ShowBarsFromShip(const scriptRocketShip& ship) {
     m_oldFuelPct = fraction(ship.m_fuel, ship.m_fuelMax);
     m_oldGunOverheatPct1 = fraction(ship.m_gunOverheat1, ship.m_gunOverheatMax1);
     m_oldGunOverheatPct2 = fraction(ship.m_gunOverheat2, ship.m_gunOverheatMax2);
+}
+
+namespace {
+int* profileChoice(const scriptPlayer& player, scriptPlayerProfiles::PerProfile<int>& choices) {
+    if (player.m_ai || !scriptPlayerProfiles::IsProfile(player.m_usedPlayerProfileID))
+        return nullptr;
+    return &choices[static_cast<size_t>(player.m_usedPlayerProfileID)];
+}
+}  // namespace
+
+void scriptPlayer::SetGun1(int gun) {
+    m_gun1 = gun;
+    if (int* choice = profileChoice(*this, scriptPlayerProfiles::sm_currentGun1))
+        *choice = gun;
+}
+
+void scriptPlayer::SetGun2(int gun) {
+    m_gun2 = gun;
+    if (int* choice = profileChoice(*this, scriptPlayerProfiles::sm_currentGun2))
+        *choice = gun;
+}
+
+void scriptPlayer::SetRocketShipType(int type) {
+    m_rocketShipType = type;
+    if (int* choice = profileChoice(*this, scriptPlayerProfiles::sm_currentRocketShipType))
+        *choice = type;
 }

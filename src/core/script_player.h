@@ -96,9 +96,11 @@ public:
     int GetGun1() const { return m_gun1; }
     int GetGun2() const { return m_gun2; }
     int GetRocketShipType() const { return m_rocketShipType; }
-    void SetGun1(int gun) { m_gun1 = gun; }
-    void SetGun2(int gun) { m_gun2 = gun; }
-    void SetRocketShipType(int type) { m_rocketShipType = type; }
+    // The choice, and for a human with a profile also the profile's current choice, so the
+    // next match starts with it. An AI-flown slot leaves the profile alone.
+    void SetGun1(int gun);
+    void SetGun2(int gun);
+    void SetRocketShipType(int type);
     void SetInfoBoxData(int infoType, int infoData);
     void HideBaseControls() { m_infoBoxShown = false; }
     // Bars without a ship: health 0, the rest as last shown.

@@ -46,25 +46,6 @@ protected:
     }
 };
 
-// A local pilot the AI flies (a demo) keeps its camera on its ship, as a human's does.
-class AiPilotCameras : public engine::Component {
-protected:
-    void lateUpdate() override {
-        const scriptGameController* controller = scriptGameController::sm_this;
-        if (!controller || !controller->m_gameIsOn)
-            return;
-        const int locals = PlayTypeSelectionState::sm_localPlayerCount;
-        for (int k = 0; k < locals && k < static_cast<int>(controller->m_players.size()); ++k) {
-            scriptPlayer* player = controller->m_players[static_cast<size_t>(k)];
-            if (!player || !player->m_ai || !player->m_camera || !player->m_cameraFollows)
-                continue;
-            if (const scriptRocketShip* ship = player->RocketShip())
-                scriptGameController::ROVOD_MoveCameraTowardsPoint(
-                    ship->Position(), player->m_camera->transform(), engine().clock().deltaTime);
-        }
-    }
-};
-
 // A human pilot flies the ship and guns their profile last chose.
 void takeProfileChoices(scriptPlayer& player, int localIndex) {
     const int profile = PlayTypeSelectionState::GetProfileIndexForLocalPlayer(localIndex);
@@ -166,7 +147,6 @@ void buildMatchScene(engine::Engine& e, bool testMode) {
     initializer.m_playerInput4 = inputs[3];
     if (!testMode)
         e.createObject("MatchLeaveKey").addComponent<MatchLeaveKey>();
-    e.createObject("AiPilotCameras").addComponent<AiPilotCameras>();
 }
 
 }  // namespace

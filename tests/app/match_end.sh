@@ -24,3 +24,6 @@ grep -Eq '"terrainHash":"[0-9a-f]{16}"' "$dir/cut.json"
 if "$game" --headless --frames 5 --data-dir "$dir/data" --results-json "$dir/no-such-dir/r.json" > /dev/null 2>&1; then
   exit 1
 fi
+# Headless with neither a time limit nor a score target the match would never end: refused.
+if err=$("$game" --headless --time-limit 0 --score-target 0 --data-dir "$dir/data" 2>&1); then exit 1; fi
+grep -q "never ends" <<<"$err"

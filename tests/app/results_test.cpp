@@ -20,7 +20,10 @@
 #include "screens/results_table.h"
 #include "screens/scene_names.h"
 #include "screens/script_loading_screen_manager.h"
+#include "world/script_land.h"
+#include "world/script_polygon_manager.h"
 #include "world/terrain_hash.h"
+#include "world/terrain_setup.h"
 
 namespace {
 
@@ -231,6 +234,39 @@ TEST(ResultsScreen, PlayingAgainStartsTheSameLocalMatchFromZero) {
     scriptMatchData::ResetStatics();
     PlayTypeSelectionState::ResetStatics();
     scriptLoadingScreenManager::ResetStatics();
+}
+
+}  // namespace
+
+namespace {
+
+// Two devices that built the same terrain in another order, and cut it with the same
+// explosions, report the same hash; one cut more on one of them shows.
+TEST(TerrainHash, TwoDevicesAgreeUntilTheirTerrainDiffers) {
+    const LandPolygon slab = {{-500, -100}, {500, -100}, {500, 100}, {-500, 100}};
+    const LandPolygon pillar = {{-50, 0}, {50, 0}, {50, 400}, {-50, 400}};
+    engine::Engine a;
+    engine::Engine b;
+    scriptPolygonManager& ma = createPolygonManager(a, 0, 0.0f);
+    scriptPolygonManager& mb = createPolygonManager(b, 0, 0.0f);
+    engine::GameObject* slabA = ma.ROVOD_CreateLandPiece(slab, 0, 0, 0, LandTypeIds::TYPE_GRASS);
+    ma.ROVOD_CreateLandPiece(pillar, 800, 0, 0, LandTypeIds::TYPE_STONE);
+    mb.ROVOD_CreateLandPiece(pillar, 800, 0, 0, LandTypeIds::TYPE_STONE);
+    engine::GameObject* slabB = mb.ROVOD_CreateLandPiece(slab, 0, 0, 0, LandTypeIds::TYPE_GRASS);
+    ASSERT_TRUE(slabA && slabB);
+    const uint64_t untouched = TerrainHash(a);
+    EXPECT_EQ(untouched, TerrainHash(b));
+
+    const auto cut = [](engine::GameObject* piece, float x) {
+        scriptLand& land = *piece->getComponent<scriptLand>();
+        ASSERT_TRUE(land.ROVOD_HandleExplosion(x, 100, 60));
+        land.ApplyPendingCuts();
+    };
+    cut(slabA, 0);
+    EXPECT_NE(TerrainHash(a), untouched);
+    EXPECT_NE(TerrainHash(a), TerrainHash(b));
+    cut(slabB, 0);
+    EXPECT_EQ(TerrainHash(a), TerrainHash(b));
 }
 
 }  // namespace

@@ -25,6 +25,34 @@ namespace {
 
 using GC = scriptGameController;
 
+TEST(SlotChoices, AHumansGunAndShipChoicesGoToTheProfileButAnAIFlownSlotsDoNot) {
+    resetMatchGlobals();
+    scriptPlayerProfiles::EnsureInitialised();
+    engine::Engine e;
+    scriptPlayer& human = e.createObject("human").addComponent<scriptPlayer>();
+    human.m_usedPlayerProfileID = 2;
+    human.SetGun1(5);
+    human.SetGun2(6);
+    human.SetRocketShipType(3);
+    EXPECT_EQ(scriptPlayerProfiles::sm_currentGun1[2], 5);
+    EXPECT_EQ(scriptPlayerProfiles::sm_currentGun2[2], 6);
+    EXPECT_EQ(scriptPlayerProfiles::sm_currentRocketShipType[2], 3);
+
+    scriptPlayer& demo = e.createObject("demo").addComponent<scriptPlayer>();
+    demo.m_usedPlayerProfileID = 2;
+    demo.m_ai = true;  // an AI-flown demo draws its own guns
+    demo.SetGun1(7);
+    demo.SetRocketShipType(0);
+    EXPECT_EQ(demo.m_gun1, 7);
+    EXPECT_EQ(scriptPlayerProfiles::sm_currentGun1[2], 5);
+    EXPECT_EQ(scriptPlayerProfiles::sm_currentRocketShipType[2], 3);
+
+    scriptPlayer& guest = e.createObject("guest").addComponent<scriptPlayer>();
+    guest.m_usedPlayerProfileID = -1;  // no profile: nothing to write
+    guest.SetGun2(4);
+    EXPECT_EQ(guest.m_gun2, 4);
+}
+
 struct ViewportCase {
     int slots;
     bool vertical;

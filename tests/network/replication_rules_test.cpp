@@ -133,9 +133,10 @@ TEST(NetworkBodySync, ARecordTravelsInFifteenBytesCloseToWhatTheOwnerHad) {
 
 // ---------------------------------------------------------------- the server's call check
 
-engine::NetArgs createArgs(int type, const std::string& playerID, int localID) {
-    return {int32_t{type},  int32_t{0}, engine::Vec3{},          1.0f,     0.0f,
-            engine::Vec3{}, int32_t{0}, engine::NetworkViewId{}, playerID, int32_t{localID}};
+engine::NetArgs createArgs(int type, const std::string& playerID, int localID,
+                           engine::NetworkViewId view = engine::NetworkViewId{}) {
+    return {int32_t{type},  int32_t{0}, engine::Vec3{}, 1.0f,     0.0f,
+            engine::Vec3{}, int32_t{0}, view,           playerID, int32_t{localID}};
 }
 
 TEST(CallCheck, CallsThatSpeakForADeviceComeOnlyFromItAndTheServersCallsOnlyFromTheServer) {
@@ -179,6 +180,10 @@ TEST(CallCheck, CallsThatSpeakForADeviceComeOnlyFromItAndTheServersCallsOnlyFrom
         {"its own ship", one, "RPCCreateObject", createArgs(scriptNetworkID::TYPE_ROCKETSHIP, "1", 0), true},
         {"a ship for another", one, "RPCCreateObject", createArgs(scriptNetworkID::TYPE_ROCKETSHIP, "2", 0),
          false},
+        {"its own ship with its own view", one, "RPCCreateObject",
+         createArgs(scriptNetworkID::TYPE_ROCKETSHIP, "1", 0, oneShip), true},
+        {"its ship under another's view", one, "RPCCreateObject",
+         createArgs(scriptNetworkID::TYPE_ROCKETSHIP, "1", 0, twoShip), false},
         {"a level object", one, "RPCCreateObject",
          createArgs(scriptNetworkID::TYPE_PHYSICS_OBJECT, "1", -100), false},
         {"a turret's shot", one, "RPCCreateObject", createArgs(scriptNetworkID::TYPE_BULLET, "1", -100),

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/game_app.h"
+#include "common/identifiers/scene_tags.h"
 #include "core/script_game_controller.h"
 #include "core/script_match_data.h"
 #include "core/script_player.h"
@@ -75,6 +76,7 @@ struct MatchRun {
     long long liveBytesAtResults = 0;
     long long earlySample = -1;
     bool lateSampled = false;
+    bool levelChecked = false;
     std::vector<std::string> problems;
 };
 
@@ -122,6 +124,15 @@ protected:
                 watches.assign(4, PilotWatch{});
                 run.earlySample = -1;
                 run.lateSampled = false;
+                run.levelChecked = false;
+            }
+            if (c && c->m_gameIsOn && !run.levelChecked) {
+                // A level string that loads into nothing would leave the pilots falling forever.
+                run.levelChecked = true;
+                std::vector<engine::GameObject*> land;
+                game.engine().findObjectsWithTag(SceneTags::TAG_LAND, land);
+                if (land.empty())
+                    run.problems.push_back("level " + std::to_string(currentLevel()) + " has no terrain");
             }
             if (c && c->m_gameIsOn && !c->m_matchEnded) {
                 watchPilots(*c, watches, run);

@@ -45,8 +45,10 @@ using Bytes = std::vector<uint8_t>;
 using NetValue = std::variant<bool, int32_t, float, std::string, Vec3, Bytes, NetworkPlayer, NetworkViewId>;
 using NetArgs = std::vector<NetValue>;
 
-// Who runs a remote call. "All" includes the sender, which runs it at once; the buffered
-// modes are also kept by the server and replayed, in order, to devices that connect later.
+// Who runs a remote call. "All" includes the sender, which runs it at once (a client whose
+// server orders calls runs it when it comes back, see NetworkConfig::serverOrdersCalls); the
+// buffered modes are also kept by the server and replayed, in order, to devices that connect
+// later.
 enum class RpcMode : uint8_t { All, Others, Server, AllBuffered, OthersBuffered };
 
 enum class NetworkPeerType : uint8_t { Disconnected, Server, Client, Connecting };

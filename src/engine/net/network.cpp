@@ -104,7 +104,7 @@ ConnectionError Network::connect(std::string_view address, int port) {
     m_serverAddress = std::string(address);
     m_serverPort = port;
     m_connectStarted = localTime();
-    m_peers.push_back(PeerEntry{peer, NetworkPlayer{}, m_connectStarted});
+    m_peers.push_back(newPeer(peer, m_connectStarted));
     return ConnectionError::None;
 }
 
@@ -139,6 +139,10 @@ void Network::failConnecting(ConnectionError error) {
     m_transport.close();
     endSession();
     emit(net_events::kFailedToConnect, static_cast<int>(error));
+}
+
+Network::PeerEntry Network::newPeer(PeerId peer, double since) const {
+    return PeerEntry{peer, NetworkPlayer{}, since, std::make_shared<detail::RpcNames>()};
 }
 
 Network::PeerEntry* Network::findPeer(PeerId peer) {
@@ -306,6 +310,18 @@ void Network::sendToClients(std::span<const uint8_t> bytes, Delivery delivery, N
             sendTo(p.peer, bytes, delivery);
 }
 
+void Network::sendRpcTo(PeerEntry& peer, std::span<const uint8_t> call, const detail::RpcHeader& header) {
+    detail::writeRpcFor(call, header, peer.names ? &peer.names->sent : nullptr, m_wire);
+    sendTo(peer.peer, m_wire, Delivery::Reliable);
+}
+
+void Network::sendRpcToClients(std::span<const uint8_t> call, const detail::RpcHeader& header,
+                               NetworkPlayer except) {
+    for (PeerEntry& p : m_peers)
+        if (p.player.isValid() && p.player != except)
+            sendRpcTo(p, call, header);
+}
+
 void Network::storeBuffered(NetworkPlayer sender, NetworkViewId view, std::span<const uint8_t> packet) {
     if (m_bufferedBytes + packet.size() > m_config.maxBufferedBytes) {
         ++m_stats.refusedSends;  // a flood of buffered calls must not eat the server's memory
@@ -329,10 +345,11 @@ bool Network::sendRpc(NetworkView& view, std::string_view name, RpcTarget target
     header.target = target;
     header.targetPlayer = target == RpcTarget::Player ? targetPlayer : NetworkPlayer{};
     header.name = name;
-    if (!detail::encodeRpc(m_out, header, args)) {
+    if (!detail::encodeRpc(m_out, header, args) || !detail::decodeRpcHeader(m_out, header)) {
         ++m_stats.refusedSends;
         return false;
     }
+    PeerEntry* server = isClient() ? findPeer(m_serverPeer) : nullptr;
 
     bool runHere = false;
     switch (target) {
@@ -343,30 +360,32 @@ bool Network::sendRpc(NetworkView& view, std::string_view name, RpcTarget target
         case RpcTarget::Others:
         case RpcTarget::OthersBuffered:
             if (isServer()) {
-                sendToClients(m_out, Delivery::Reliable);
+                sendRpcToClients(m_out, header);
                 if (detail::isBuffered(target))
                     storeBuffered(m_player, header.view, m_out);
-            } else {
-                sendTo(m_serverPeer, m_out, Delivery::Reliable);
+            } else if (server) {
+                sendRpcTo(*server, m_out, header);
             }
             break;
         case RpcTarget::AllEchoed:
         case RpcTarget::AllBufferedEchoed:
-            sendTo(m_serverPeer, m_out, Delivery::Reliable);  // runs here when it comes back
+            if (server)
+                sendRpcTo(*server, m_out, header);  // runs here when it comes back
             break;
         case RpcTarget::Server:
             if (isServer())
                 runHere = true;
-            else
-                sendTo(m_serverPeer, m_out, Delivery::Reliable);
+            else if (server)
+                sendRpcTo(*server, m_out, header);
             break;
         case RpcTarget::Player:
             if (targetPlayer == m_player) {
                 runHere = true;
             } else if (isClient()) {
-                sendTo(m_serverPeer, m_out, Delivery::Reliable);  // the server passes it on
+                if (server)
+                    sendRpcTo(*server, m_out, header);  // the server passes it on
             } else if (PeerEntry* p = findPlayer(targetPlayer)) {
-                sendTo(p->peer, m_out, Delivery::Reliable);
+                sendRpcTo(*p, m_out, header);
             } else {
                 ++m_stats.unroutable;
                 return false;
@@ -387,7 +406,7 @@ void Network::onTransportEvent(const TransportEvent& event) {
     switch (event.type) {
         case TransportEventType::Connected:
             if (isServer()) {
-                m_peers.push_back(PeerEntry{event.peer, NetworkPlayer{}, localTime()});
+                m_peers.push_back(newPeer(event.peer, localTime()));
             } else if (m_type == NetworkPeerType::Connecting && event.peer == m_serverPeer) {
                 detail::encode(m_out, detail::HelloPacket{});
                 sendTo(m_serverPeer, m_out, Delivery::Reliable);
@@ -481,7 +500,7 @@ void Network::onServerPacket(PeerId from, std::span<const uint8_t> data) {
             return;
         }
         case PacketType::Rpc:
-            relayRpc(sender, data);
+            relayRpc(*peer, data);
             return;
         case PacketType::State:
             relayState(sender, data);
@@ -503,23 +522,26 @@ void Network::welcome(PeerId peer) {
     detail::encode(m_out, detail::WelcomePacket{player, time()});
     sendTo(peer, m_out, Delivery::Reliable);
     // Late joiners get the buffered calls in the order they were made.
+    detail::RpcHeader header;
     for (const BufferedCall& call : m_buffered)
-        sendTo(peer, call.packet, Delivery::Reliable);
+        if (detail::decodeRpcHeader(call.packet, header))
+            sendRpcTo(*p, call.packet, header);
     emit(net_events::kPlayerConnected, player.id);
 }
 
-void Network::relayRpc(NetworkPlayer from, std::span<const uint8_t> data) {
+void Network::relayRpc(PeerEntry& peer, std::span<const uint8_t> data) {
+    const NetworkPlayer from = peer.player;
     DispatchSlot* slot = enterDispatch();
     if (!slot)
         return;
     detail::RpcHeader header;
-    const bool valid = detail::decodeRpc(data, header, slot->args);
+    const bool valid = detail::decodeRpc(data, header, slot->args, time(), &peer.names->received);
     // The filter reads the decoded arguments before anything can reuse the slot.
     const bool refused =
         valid && header.sender == from && m_rpcFilter && !m_rpcFilter(from, header.name, slot->args);
     leaveDispatch();
     if (!valid) {
-        ++m_stats.malformed;
+        ++(header.unknownName ? m_stats.unknownRpcName : m_stats.malformed);
         return;
     }
     if (header.sender != from) {
@@ -530,33 +552,35 @@ void Network::relayRpc(NetworkPlayer from, std::span<const uint8_t> data) {
         ++m_stats.refusedCalls;
         return;
     }
+    // Kept and run here with its name written out: the sender's ids mean nothing elsewhere.
+    detail::writeRpcFor(data, header, nullptr, m_canon);
     switch (header.target) {
         case RpcTarget::All:
         case RpcTarget::AllBuffered:
         case RpcTarget::Others:
         case RpcTarget::OthersBuffered:
             // The sender ran an "all" call itself already.
-            sendToClients(data, Delivery::Reliable, from);
+            sendRpcToClients(data, header, from);
             if (detail::isBuffered(header.target))
-                storeBuffered(from, header.view, data);
-            deliverLocal(data);
+                storeBuffered(from, header.view, m_canon);
+            deliverLocal(m_canon);
             return;
         case RpcTarget::AllEchoed:
         case RpcTarget::AllBufferedEchoed:
             // The sender too gets it now, between the calls before and after it.
-            sendToClients(data, Delivery::Reliable);
+            sendRpcToClients(data, header);
             if (detail::isBuffered(header.target))
-                storeBuffered(from, header.view, data);
-            deliverLocal(data);
+                storeBuffered(from, header.view, m_canon);
+            deliverLocal(m_canon);
             return;
         case RpcTarget::Server:
-            deliverLocal(data);
+            deliverLocal(m_canon);
             return;
         case RpcTarget::Player:
             if (header.targetPlayer == m_player) {
-                deliverLocal(data);
+                deliverLocal(m_canon);
             } else if (PeerEntry* p = findPlayer(header.targetPlayer); p && header.targetPlayer != from) {
-                sendTo(p->peer, data, Delivery::Reliable);
+                sendRpcTo(*p, data, header);
             } else {
                 ++m_stats.unroutable;
             }
@@ -670,9 +694,21 @@ void Network::onClientPacket(std::span<const uint8_t> data) {
             if (!slot)
                 return;
             bool valid = false;
+            std::span<const uint8_t> deliver = data;
             if (*type == PacketType::Rpc) {
                 detail::RpcHeader header;
-                valid = detail::decodeRpc(data, header, slot->args);
+                PeerEntry* server = findPeer(m_serverPeer);
+                valid = server && detail::decodeRpc(data, header, slot->args, time(), &server->names->received);
+                if (!valid && header.unknownName) {
+                    ++m_stats.unknownRpcName;
+                    leaveDispatch();
+                    return;
+                }
+                // Held and run with its name written out, so it no longer needs the table.
+                if (valid) {
+                    detail::writeRpcFor(data, header, nullptr, m_canon);
+                    deliver = m_canon;
+                }
             } else if (*type == PacketType::State) {
                 detail::StateHeader header;
                 valid = detail::decodeState(data, header, slot->args, time());
@@ -688,7 +724,7 @@ void Network::onClientPacket(std::span<const uint8_t> data) {
                 ++m_stats.malformed;
                 return;
             }
-            deliverLocal(data);
+            deliverLocal(deliver);
             return;
         }
         default:
@@ -763,7 +799,7 @@ void Network::dispatchRpc(std::span<const uint8_t> data) {
     if (!slot)
         return;
     detail::RpcHeader header;
-    if (!detail::decodeRpc(data, header, slot->args)) {
+    if (!detail::decodeRpc(data, header, slot->args, time())) {
         ++m_stats.malformed;
         leaveDispatch();
         return;

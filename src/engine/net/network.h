@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,6 +37,7 @@ class NetworkView;
 
 namespace detail {
 struct RpcHeader;
+struct RpcNames;
 enum class RpcTarget : uint8_t;
 }  // namespace detail
 
@@ -137,6 +139,7 @@ private:
         PeerId peer = kNoPeer;
         NetworkPlayer player;  // none until the server has welcomed it
         double since = 0.0;    // local time of the transport connection
+        std::shared_ptr<detail::RpcNames> names;  // the call names taught each way on this connection
     };
     struct BufferedCall {
         NetworkPlayer sender;
@@ -161,6 +164,11 @@ private:
                  NetworkPlayer targetPlayer, std::span<const NetValue> args);
     void sendTo(PeerId peer, std::span<const uint8_t> bytes, Delivery delivery);
     void sendToClients(std::span<const uint8_t> bytes, Delivery delivery, NetworkPlayer except = {});
+    // A call (header decoded from it) with its name written for that connection.
+    void sendRpcTo(PeerEntry& peer, std::span<const uint8_t> call, const detail::RpcHeader& header);
+    void sendRpcToClients(std::span<const uint8_t> call, const detail::RpcHeader& header,
+                          NetworkPlayer except = {});
+    PeerEntry newPeer(PeerId peer, double since) const;
     void storeBuffered(NetworkPlayer sender, NetworkViewId view, std::span<const uint8_t> packet);
     void sendStates();
     void sendPings();
@@ -170,7 +178,7 @@ private:
     void onServerPacket(PeerId from, std::span<const uint8_t> data);
     void onClientPacket(std::span<const uint8_t> data);
     void welcome(PeerId peer);
-    void relayRpc(NetworkPlayer from, std::span<const uint8_t> data);
+    void relayRpc(PeerEntry& from, std::span<const uint8_t> data);
     void relayState(NetworkPlayer from, std::span<const uint8_t> data);
     void relayDestroy(NetworkPlayer from, std::span<const uint8_t> data);
     void deliverLocal(std::span<const uint8_t> data);
@@ -236,6 +244,8 @@ private:
     bool m_delivering = false;
 
     Bytes m_out;                       // the packet being built
+    Bytes m_wire;                      // a call with its name written for one connection
+    Bytes m_canon;                     // a received call with its name written out
     std::deque<DispatchSlot> m_slots;  // a deque, so deeper slots never move shallower ones
     int m_dispatchDepth = 0;
     bool m_polling = false;

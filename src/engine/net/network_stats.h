@@ -16,6 +16,7 @@ struct NetworkStats {
     uint64_t notAllowed = 0;    // a packet kind this side never accepts from that peer
     uint64_t unknownView = 0;   // a call or state for a view that does not exist here
     uint64_t unknownRpc = 0;    // a call no component of the view's object handles
+    uint64_t unknownRpcName = 0;  // a call naming an id its connection never taught
     uint64_t unroutable = 0;    // a call to one device that is not connected
     uint64_t staleStates = 0;   // a state record older than one already applied
     uint64_t refusedSends = 0;  // a call or state this device would not send (over a limit)

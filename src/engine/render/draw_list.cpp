@@ -72,6 +72,7 @@ void DrawList::clear() {
     m_vertices.clear();
     m_indices.clear();
     m_batches.clear();
+    m_sprites.clear();
     m_lights.clear();
     m_culled = 0;
 }

@@ -24,11 +24,24 @@ struct DrawVertex {
     float u, v;
 };
 
+// A textured screen-aligned rectangle whose texture is turned a quarter, drawn as one turned
+// copy of a texture rectangle: scaled to width x height about the centre (mirrored across
+// first when asked), then turned clockwise on screen.
+struct TurnedSprite {
+    float centreX = 0.0f, centreY = 0.0f;
+    float width = 0.0f, height = 0.0f;                 // before the turn
+    float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f;  // v = 0 at the top of the image
+    float clockwiseDegrees = 90.0f;                    // 90 or 270
+    bool mirrored = false;
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+};
+
 struct DrawBatch {
     const Texture* texture = nullptr;
     BlendMode blend = BlendMode::Alpha;
     int firstIndex = 0;
     int indexCount = 0;
+    int sprite = -1;  // >= 0: no triangles, the turned sprite of that index instead
 };
 
 // Local-to-world map of an object: world = origin + ax * x + ay * y + az * z.
@@ -62,6 +75,12 @@ public:
     void build(const RenderRegistry& registry, const CameraView& view, uint32_t cullingMask,
                const LightingSetup& lighting);
 
+    // For SDL's software renderer, which draws two triangles covering a textured
+    // screen-aligned rectangle as a plain copy and so loses a quarter turn of the texture:
+    // such pairs leave their batches and become turned sprites, in the same draw order.
+    void extractTurnedSprites();
+    const std::vector<TurnedSprite>& sprites() const { return m_sprites; }
+
     const std::vector<DrawItem>& items() const { return m_items; }
     const std::vector<DrawVertex>& vertices() const { return m_vertices; }
     const std::vector<int>& indices() const { return m_indices; }
@@ -88,6 +107,8 @@ private:
     std::vector<DrawVertex> m_vertices;
     std::vector<int> m_indices;
     std::vector<DrawBatch> m_batches;
+    std::vector<DrawBatch> m_batchScratch;
+    std::vector<TurnedSprite> m_sprites;
     std::vector<LightSample> m_lights;
     int m_culled = 0;
 };

@@ -4,6 +4,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/engine.h"
@@ -20,6 +21,7 @@ struct Renderer::Device {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* frame = nullptr;  // every frame is drawn here, then copied to the window
     bool videoInitialised = false;
+    bool software = false;  // SDL's software renderer, whose sprite shortcut cannot turn a texture
     std::string driver;
     DrawList drawList;
     std::vector<Ref<Camera>> cameras;
@@ -96,6 +98,7 @@ struct Renderer::Device {
         }
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(renderer, &info);
+        software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         driver = std::string(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?") + "/" +
                  (info.name ? info.name : "?");
         return true;
@@ -177,6 +180,25 @@ static SDL_Texture* uploadTexture(SDL_Renderer* renderer, const Texture& texture
     return sdl;
 }
 
+// A quarter-turned sprite through SDL's own turned copy, which turns it texel for texel.
+static void drawTurnedSprite(SDL_Renderer* renderer, SDL_Texture* texture, const TurnedSprite& s) {
+    int tw = 0, th = 0;
+    if (!texture || SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0)
+        return;
+    const int x0 = static_cast<int>(std::lround(s.u0 * static_cast<float>(tw)));
+    const int y0 = static_cast<int>(std::lround(s.v0 * static_cast<float>(th)));
+    const int x1 = static_cast<int>(std::lround(s.u1 * static_cast<float>(tw)));
+    const int y1 = static_cast<int>(std::lround(s.v1 * static_cast<float>(th)));
+    const SDL_Rect src{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+    const SDL_FRect dst{s.centreX - s.width * 0.5f, s.centreY - s.height * 0.5f, s.width, s.height};
+    SDL_SetTextureColorMod(texture, s.r, s.g, s.b);
+    SDL_SetTextureAlphaMod(texture, s.a);
+    SDL_RenderCopyExF(renderer, texture, &src, &dst, s.clockwiseDegrees, nullptr,
+                      s.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+}
+
 void Renderer::render(Engine& engine) {
     m_stats = {};
     if (!available()) {
@@ -234,6 +256,8 @@ void Renderer::render(Engine& engine) {
         }
 
         d.drawList.build(*registry, view, camera->cullingMask(), lighting);
+        if (d.software)
+            d.drawList.extractTurnedSprites();
         m_stats.culled += d.drawList.culledCount();
         const std::vector<DrawVertex>& v = d.drawList.vertices();
         const std::vector<int>& indices = d.drawList.indices();
@@ -251,6 +275,13 @@ void Renderer::render(Engine& engine) {
                 SDL_SetTextureBlendMode(texture, mode);
             else
                 SDL_SetRenderDrawBlendMode(d.renderer, mode);
+            if (batch.sprite >= 0) {
+                drawTurnedSprite(d.renderer, texture,
+                                 d.drawList.sprites()[static_cast<size_t>(batch.sprite)]);
+                ++m_stats.drawCalls;
+                m_stats.triangles += 2;
+                continue;
+            }
             SDL_RenderGeometryRaw(d.renderer, texture, &v[0].x, sizeof(DrawVertex),
                                   reinterpret_cast<const SDL_Color*>(&v[0].r), sizeof(DrawVertex), &v[0].u,
                                   sizeof(DrawVertex), static_cast<int>(v.size()),

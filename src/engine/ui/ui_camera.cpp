@@ -486,10 +486,14 @@ void UICamera::processNavigation(const Input& input) {
 void UICamera::update() {
     m_submitPressed = false;
     m_cancelPressed = false;
-    const Input* input = engine().service<Input>();
-    if (!input || !camera())
+    if (!camera())
         return;
+    // The view follows the root's height even where nothing reads input (tools drawing
+    // split-screen interfaces), or those would draw at the height they were made with.
     syncCamera();
+    const Input* input = engine().service<Input>();
+    if (!input)
+        return;
     if (Control* sel = m_selected.get(); sel && !sel->isActiveAndEnabled())
         setSelected(nullptr);  // switched off: a hidden control keeps no focus
     if (!m_initialSelectionDone) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <utility>
 
 #include "engine/net/detail/protocol.h"
 #include "engine/net/detail/wire.h"
@@ -67,8 +69,61 @@ TEST(CompactWire, ValuesKeepTheirKindAndPlaneVectorsTakeTwoFloats) {
     }
     Bytes plane;
     ByteWriter w(plane);
-    writeCompactValue(w, NetValue(Vec3{1.0f, 2.0f, 0.0f}));
+    writeCompactValue(w, NetValue(Vec3{1.5f, 2.25f, 0.0f}));
     EXPECT_EQ(plane.size(), 1u + 8u);
+}
+
+// The short forms must give back the very bits that went in: creations and explosions happen
+// where the call says on every device, and the land they cut must come out the same.
+TEST(CompactWire, ShortFormsKeepEveryBitAndTakeTheirSize) {
+    const float negativeZero = -0.0f;
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    const struct {
+        NetValue value;
+        size_t bytes;
+    } cases[] = {
+        {NetValue(true), 1},
+        {NetValue(false), 1},
+        {NetValue(int32_t{0}), 1},
+        {NetValue(int32_t{-64}), 1},
+        {NetValue(int32_t{63}), 1},
+        {NetValue(int32_t{64}), 3},  // just past the one-byte range
+        {NetValue(int32_t{-65}), 3},
+        {NetValue(int32_t{INT32_MAX}), 6},
+        {NetValue(1.0f), 2},
+        {NetValue(-3.0f), 2},
+        {NetValue(0.0f), 2},
+        {NetValue(negativeZero), 5},  // not whole: its sign must survive
+        {NetValue(0.5f), 5},
+        {NetValue(tiny), 5},
+        {NetValue(1048575.0f), 4},  // the largest whole float in short form
+        {NetValue(1048576.0f), 5},
+        {NetValue(-1048576.0f), 5},
+        {NetValue(16777217.0f), 5},  // not representable: whatever the float holds goes raw
+        {NetValue(Vec3{0.0f, 0.0f, 0.0f}), 1},
+        {NetValue(Vec3{12.0f, -300.0f, 0.0f}), 4},
+        {NetValue(Vec3{12.0f, 0.25f, 0.0f}), 9},
+        {NetValue(Vec3{0.0f, 0.0f, negativeZero}), 13},
+        {NetValue(Vec3{negativeZero, 0.0f, 0.0f}), 9},
+        {NetValue(Vec3{1.0f, 2.0f, 3.0f}), 13},
+    };
+    auto bits = [](const NetValue& v) {
+        Bytes b;
+        ByteWriter w(b);
+        writeValue(w, v);  // the fixed form writes every float's bits
+        return b;
+    };
+    for (const auto& c : cases) {
+        Bytes b;
+        ByteWriter w(b);
+        writeCompactValue(w, c.value);
+        EXPECT_EQ(b.size(), c.bytes) << "case " << (&c - cases);
+        ByteReader r(b);
+        NetValue back;
+        ASSERT_TRUE(readCompactValue(r, back));
+        EXPECT_TRUE(r.atEnd());
+        EXPECT_EQ(bits(back), bits(c.value)) << "bytes " << c.bytes;
+    }
 }
 
 TEST(CompactWire, SceneViewsTravelInOneByteAndEveryViewNumberComesBack) {
@@ -102,6 +157,8 @@ TEST(CompactWire, OutOfRangeCompactValuesAreRefused) {
         w.f32(0.0f);
     })) << "a plane vector that is no number";
     EXPECT_TRUE(refused([](ByteWriter& w) { w.u8(9); })) << "an unknown tag";
+    EXPECT_TRUE(refused([](ByteWriter& w) { w.u8(18), w.svar(1 << 20); })) << "a whole float out of its range";
+    EXPECT_TRUE(refused([](ByteWriter& w) { w.u8(19), w.svar(1); })) << "a whole vector cut short";
 }
 
 TEST(CompactWire, AStateRecordsTimeComesBackNextToTheReceiversClock) {
@@ -126,6 +183,95 @@ TEST(CompactWire, AStateRecordsTimeComesBackNextToTheReceiversClock) {
         EXPECT_EQ(back.sequence, 70000u);
         EXPECT_EQ(back.view, h.view);
     }
+}
+
+// A call in its own form and the header read back from it.
+struct Call {
+    explicit Call(std::string_view name, NetArgs args = {NetValue(int32_t{7}), NetValue(0.25f)}) : args(args) {
+        RpcHeader h;
+        h.sender = NetworkPlayer{1};
+        h.view = NetworkViewId::scene(1);
+        h.name = name;
+        EXPECT_TRUE(encodeRpc(packet, h, args));
+        EXPECT_TRUE(decodeRpcHeader(packet, header));
+    }
+    // Its form for one connection.
+    Bytes forConnection(RpcNamesSent& names) const {
+        Bytes out;
+        writeRpcFor(packet, header, &names, out);
+        return out;
+    }
+    NetArgs args;
+    Bytes packet;
+    RpcHeader header;
+};
+
+TEST(CompactWire, ACallNameTravelsOncePerConnectionThenAsItsId) {
+    const Call call("RPCCreateObject");
+    RpcNamesSent sent;
+    const Bytes first = call.forConnection(sent);
+    const Bytes second = call.forConnection(sent);
+    EXPECT_EQ(first.size(), call.packet.size()) << "the first use carries the name";
+    EXPECT_EQ(second.size(), call.packet.size() - 1 - call.header.name.size()) << "later ones its id alone";
+
+    RpcNamesReceived received;
+    RpcHeader h;
+    NetArgs args;
+    EXPECT_FALSE(decodeRpc(second, h, args, 0.0, &received)) << "an id before the call that taught it";
+    EXPECT_TRUE(h.unknownName);
+    EXPECT_FALSE(decodeRpc(first, h, args)) << "a taught name needs a table";
+    for (const Bytes* p : {&first, &second}) {
+        ASSERT_TRUE(decodeRpc(*p, h, args, 0.0, &received));
+        EXPECT_FALSE(h.unknownName);
+        EXPECT_EQ(h.name, "RPCCreateObject");
+        EXPECT_EQ(args, call.args);
+        Bytes own;
+        writeRpcFor(*p, h, nullptr, own);
+        EXPECT_EQ(own, call.packet) << "written out again, it is the call as it was made";
+    }
+    EXPECT_FALSE(decodeRpc(first, h, args, 0.0, &received)) << "the same id taught twice";
+    EXPECT_EQ(received.size(), 1u);
+
+    // Each connection numbers names in the order it met them.
+    RpcNamesSent other;
+    RpcNamesReceived otherReceived;
+    const Call explosion("RPCHandleExplosion");
+    const std::pair<const Call*, std::string_view> order[] = {
+        {&explosion, "RPCHandleExplosion"}, {&call, "RPCCreateObject"}, {&call, "RPCCreateObject"}};
+    for (const auto& [c, name] : order) {
+        ASSERT_TRUE(decodeRpc(c->forConnection(other), h, args, 0.0, &otherReceived));
+        EXPECT_EQ(h.name, name);
+    }
+    ASSERT_NE(otherReceived.find(1), nullptr);
+    EXPECT_EQ(*otherReceived.find(1), "RPCCreateObject");
+    EXPECT_EQ(*otherReceived.find(0), "RPCHandleExplosion");
+}
+
+TEST(CompactWire, ABrokenCallTeachesNothingAndAFullTableWritesNamesOut) {
+    const Call call("Call");
+    RpcNamesSent sent;
+    Bytes broken = call.forConnection(sent);
+    broken.push_back(0);  // one byte too many
+    RpcNamesReceived received;
+    RpcHeader h;
+    NetArgs args;
+    EXPECT_FALSE(decodeRpc(broken, h, args, 0.0, &received));
+    EXPECT_EQ(received.size(), 0u);
+    EXPECT_FALSE(decodeRpc(call.forConnection(sent), h, args, 0.0, &received));
+    EXPECT_TRUE(h.unknownName);
+
+    RpcNamesSent full;
+    RpcNamesReceived fullReceived;
+    for (size_t i = 0; i < kMaxRpcNamesPerConnection; ++i)
+        ASSERT_TRUE(decodeRpc(Call("N" + std::to_string(i)).forConnection(full), h, args, 0.0, &fullReceived));
+    EXPECT_EQ(fullReceived.size(), kMaxRpcNamesPerConnection);
+    for (int i = 0; i < 2; ++i) {
+        const Bytes p = call.forConnection(full);
+        EXPECT_EQ(p, call.packet) << "no room: the name goes out in full, every time";
+        ASSERT_TRUE(decodeRpc(p, h, args, 0.0, &fullReceived));
+        EXPECT_EQ(h.name, "Call");
+    }
+    EXPECT_EQ(full.size(), kMaxRpcNamesPerConnection);
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ TEST_F(NetSession, ArgumentsAndTimestampsArriveAsSent) {
     pump(4);
     ASSERT_EQ(sp.infos.size(), 1u);
     EXPECT_EQ(sp.calls[0], "Call:true,2.500000,?,bytes3,p1,v1.42,level@1");
-    EXPECT_NEAR(sp.infos[0].timestamp, sentAt, 1e-9);
+    EXPECT_NEAR(sp.infos[0].timestamp, sentAt, 0.0005);  // calls carry milliseconds
     EXPECT_EQ(sp.infos[0].view, sp.networkView());
 }
 
@@ -136,6 +136,50 @@ TEST_F(NetSession, BufferedCallsReachLateJoinersInOrderUntilRemoved) {
     ASSERT_EQ(later.network.connect("127.0.0.1", kPort), ConnectionError::None);
     pump(5);
     EXPECT_EQ(lp2.calls, (Log{"Call:1@0", "Call:3@0"}));
+}
+
+// Each connection has its own name ids: the server reads a client's under that client's table
+// and passes the call on under each receiver's, also to a device that joins later.
+TEST_F(NetSession, CallNamesTravelOncePerConnectionAndSurviveRelaysAndLateJoins) {
+    Device& s = server();
+    Device& a = client();
+    Device& b = client();
+    std::vector<Probe*> probes;
+    for (Device* d : {&s, &a, &b})
+        probes.push_back(&d->addObject(kController, {"Call", "Other"}));
+    Probe& sp = *probes[0];
+    Probe& ap = *probes[1];
+    Probe& bp = *probes[2];
+    bp.networkView()->rpc("Other", RpcMode::Server, 1);  // b's first name is not a's
+    sp.networkView()->rpc("Other", RpcMode::All, 2);
+    pump(3);
+    uint64_t sizes[3];
+    for (int i = 0; i < 3; ++i) {
+        const uint64_t before = a.network.stats().bytesSent;
+        ap.networkView()->rpc("Call", RpcMode::AllBuffered, 10 + i);
+        sizes[i] = a.network.stats().bytesSent - before;
+    }
+    pump(3);
+    EXPECT_EQ(sizes[1], sizes[0] - 5) << "the name and its length went once";
+    EXPECT_EQ(sizes[2], sizes[1]);
+    EXPECT_EQ(sp.calls, (Log{"Other:2@0", "Other:1@2", "Call:10@1", "Call:11@1", "Call:12@1"}));
+    EXPECT_EQ(ap.calls, (Log{"Other:2@0", "Call:10@1", "Call:11@1", "Call:12@1"}));
+    EXPECT_EQ(bp.calls, (Log{"Other:2@0", "Call:10@1", "Call:11@1", "Call:12@1"}));
+
+    Device& late = add();
+    Probe& lp = late.addObject(kController, {"Call", "Other"});
+    ASSERT_EQ(late.network.connect("127.0.0.1", kPort), ConnectionError::None);
+    pump(5);
+    ap.networkView()->rpc("Call", RpcMode::Others, 13);
+    pump(3);
+    sp.networkView()->rpc("Other", RpcMode::Others, 3);
+    pump(3);
+    EXPECT_EQ(lp.calls, (Log{"Call:10@1", "Call:11@1", "Call:12@1", "Call:13@1", "Other:3@0"}));
+    EXPECT_EQ(bp.calls.back(), "Other:3@0");
+    for (Device* d : {&s, &a, &b, &late}) {
+        EXPECT_EQ(d->network.stats().malformed, 0u);
+        EXPECT_EQ(d->network.stats().unknownRpcName, 0u);
+    }
 }
 
 TEST_F(NetSession, CallsForMissingViewsOrNamesAreCountedAndDropped) {

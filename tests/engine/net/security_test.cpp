@@ -106,11 +106,12 @@ std::vector<Bytes> brokenPackets() {
         detail::ByteWriter w(b);
         w.u8(static_cast<uint8_t>(detail::PacketType::Rpc));
         w.svar(2);
-        w.f64(0.0);
+        w.u8(0);  // the time: three bytes of milliseconds
+        w.u16(0);
         w.svar(0);
         w.uvar(detail::packViewNumber(NetworkViewId::scene(1).number));
         w.u8(0);
-        w.svar(-1);
+        w.uvar(0);  // the name follows in full
         w.u8(nameLength);
         for (uint8_t i = 0; i < nameLength; ++i)
             w.u8('a');
@@ -155,9 +156,48 @@ std::vector<Bytes> brokenPackets() {
                        })));
     out.push_back(call(4, 1, oneArg([](detail::ByteWriter& w) { w.u8(99); })));  // unknown value tag
     Bytes badMode = call(4, 0, {});
-    badMode[1 + 1 + 8 + 1 + 1] = 17;  // the target byte: after type, sender, time and view
+    badMode[1 + 1 + 3 + 1 + 1] = 17;  // the target byte: after type, sender, time and view
     out.push_back(badMode);
     return out;
+}
+
+// A call may name an id only after a call on the same connection taught it, and ids are taught
+// in order; anything else is dropped without running anywhere.
+TEST_F(Hostile, CallNameIdsThatWereNeverTaughtAreDroppedAndCounted) {
+    detail::RpcHeader h;
+    h.sender = raw->player;
+    h.view = kController;
+    h.name = "Call";
+    Bytes own, taught, byId;
+    ASSERT_TRUE(detail::encodeRpc(own, h, NetArgs{NetValue(int32_t{1})}));
+    ASSERT_TRUE(detail::decodeRpcHeader(own, h));
+    detail::RpcNamesSent names;
+    detail::writeRpcFor(own, h, &names, taught);
+    detail::writeRpcFor(own, h, &names, byId);
+    raw->send(byId);  // the id before the call that teaches it
+    pump(3);
+    EXPECT_EQ(s->network.stats().unknownRpcName, 1u);
+
+    detail::RpcNamesSent skipping;  // its second name teaches id 1 to a connection that knows none
+    Bytes skipped;
+    detail::writeRpcFor(own, h, &skipping, skipped);
+    h.name = "Other";
+    detail::writeRpcFor(own, h, &skipping, skipped);
+    raw->send(skipped);
+    pump(3);
+    EXPECT_EQ(s->network.stats().malformed, 1u);
+    EXPECT_TRUE(sp->calls.empty());
+    EXPECT_TRUE(ap->calls.empty());
+    expectStillServing();
+
+    // Taught now, the id works; the first id stays unknown to the rest of the connection.
+    sp->calls.clear();
+    ap->calls.clear();
+    raw->send(taught);
+    raw->send(byId);
+    pump(3);
+    EXPECT_EQ(sp->calls, (Log{"Call:1@2", "Call:1@2"}));
+    EXPECT_EQ(ap->calls, (Log{"Call:1@2", "Call:1@2"}));
 }
 
 TEST_F(Hostile, MalformedPacketsAreCountedAndDroppedWithoutHarm) {

@@ -33,9 +33,9 @@ TEST(Wire, EveryValueKindSurvivesTheRoundTrip) {
 
     RpcHeader back;
     NetArgs args{NetValue(std::string("stale"))};  // reused storage must not leak into the result
-    ASSERT_TRUE(decodeRpc(packet, back, args));
+    ASSERT_TRUE(decodeRpc(packet, back, args, h.timestamp + 0.5));  // the receiver's clock
     EXPECT_EQ(back.sender, h.sender);
-    EXPECT_EQ(back.timestamp, h.timestamp);
+    EXPECT_NEAR(back.timestamp, h.timestamp, 0.0005) << "to the millisecond";
     EXPECT_EQ(back.view, h.view);
     EXPECT_EQ(back.target, h.target);
     EXPECT_EQ(back.targetPlayer, h.targetPlayer);

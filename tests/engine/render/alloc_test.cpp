@@ -16,6 +16,10 @@ TEST_F(RenderTest, SteadyFramesAllocateNothing) {
     for (int i = 0; i < 20; ++i)
         quad(kRed, {static_cast<float>(i % 5), 0, static_cast<float>(i)}, 3.0f, i % 3);
     quad(kBlue, {0, 0, 0}).material().texture = Texture::generate(8, 8, textures::softDisc());
+    // Turned a quarter, a textured quad is drawn as a turned sprite of its own.
+    MeshRenderer& turned = quad(kGreen, {2, 0, 0});
+    turned.material().texture = Texture::generate(8, 8, textures::softDisc());
+    turned.transform().setRotation(90.0f);
     ParticleSettings s;
     s.maxParticles = 300;
     s.emissionRate = 2000.0f;

@@ -3,6 +3,7 @@
 #include <SDL2/SDL_image.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -138,6 +139,104 @@ TEST_F(RenderTest, ProceduralTextureIsMappedWithVUpwards) {
     frame();
     reread();
     EXPECT_TRUE(pixel(100, 50).near(kBlue)) << pixel(100, 50);
+}
+
+TEST_F(RenderTest, TextureTurnedByQuarterTurnsKeepsItsCornersWhereverTheTurnComesFrom) {
+    // Four colours, one to each corner of the texture, on a quad twice as wide as tall. The
+    // software renderer draws a textured screen-aligned rectangle as a plain copy, which would
+    // mirror a quarter-turned texture instead of turning it; drawn as two loose triangles it
+    // would be turned but shifted by a texel, so turned corners are also sampled next to the
+    // middle lines (unturned, SDL's triangles squeeze the last texel row and column).
+    struct Texel {
+        Color color;
+        Vec2 side;  // which quarter of the quad, as signs
+    };
+    const Texel texels[] = {
+        {kRed, {-1.0f, 1.0f}},     // top left of the image
+        {kGreen, {1.0f, 1.0f}},    // top right
+        {kBlue, {-1.0f, -1.0f}},   // bottom left
+        {kYellow, {1.0f, -1.0f}},  // bottom right
+    };
+    // 4 x 4 texels, a colour to each 2 x 2 corner (SDL's software triangles reach the last
+    // texel row and column only at the edge: a 2 x 2 texture would show one colour unturned).
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const Color c = texels[(y / 2) * 2 + x / 2].color;
+            rgba.insert(rgba.end(), {toByte(c.r), toByte(c.g), toByte(c.b), 255});
+        }
+    auto texture = Texture::fromPixels(4, 4, rgba);
+    texture->setFilter(TextureFilter::Nearest);
+
+    Camera& cam = camera({}, {0, 0}, 50.0f);  // one pixel per unit, centre (100, 50)
+    cam.setBackgroundColor(kBlack);
+    GameObject& o = engine.createObject("turned");
+    Material m;
+    m.texture = texture;
+    MeshRenderer& r = o.addComponent<MeshRenderer>(Mesh::makeQuad(60.0f, 30.0f), m);
+    auto mirroredQuad = Mesh::makeQuad(60.0f, 30.0f);
+    for (Vec2& uv : mirroredQuad->uvs)
+        uv.x = 1.0f - uv.x;
+
+    for (const bool mirrored : {false, true})
+        for (const bool turnCamera : {false, true})
+            for (const float degrees : {0.0f, 90.0f, 180.0f, 270.0f, -90.0f}) {
+                r.setMesh(mirrored ? mirroredQuad : Mesh::makeQuad(60.0f, 30.0f));
+                o.transform().setRotation(turnCamera ? 0.0f : degrees);
+                cam.transform().setRotation(turnCamera ? degrees : 0.0f);
+                frame();
+                reread();
+                auto at = [&](Vec2 local) {
+                    return cam.worldToScreen(Vec3(rotateDegrees(local, o.transform().rotation())));
+                };
+                const char* what = turnCamera ? "camera" : "quad";
+                for (const Texel& t : texels) {
+                    const Vec2 side{mirrored ? -t.side.x : t.side.x, t.side.y};
+                    const bool quarter = std::fmod(std::fabs(degrees), 180.0f) == 90.0f;
+                    const Vec2 corner{side.x * 15.0f, side.y * 7.5f};
+                    for (const Vec2 local : {corner, quarter ? side * 1.5f : corner})
+                        EXPECT_TRUE(pixel(at(local)).near(t.color))
+                            << what << " turned " << degrees << (mirrored ? " mirrored" : "") << " at "
+                            << at(local).x << ", " << at(local).y << ": " << pixel(at(local));
+                }
+                // Nothing outside the turned quad.
+                EXPECT_TRUE(pixel(at({0.0f, 17.0f})).near(kBlack)) << what << " " << degrees;
+            }
+
+    // The material's colour and transparency still apply to a turned texture.
+    r.material().color = {1.0f, 1.0f, 1.0f, 0.5f};
+    r.setMesh(Mesh::makeQuad(60.0f, 30.0f));
+    o.transform().setRotation(90.0f);
+    cam.transform().setRotation(0.0f);
+    frame();
+    reread();
+    const Vec2 red = cam.worldToScreen(Vec3(rotateDegrees({-15.0f, 7.5f}, 90.0f)));
+    EXPECT_TRUE(pixel(red).near({0.5f, 0.0f, 0.0f})) << pixel(red);
+}
+
+TEST_F(RenderTest, TurnedSpriteKeepsItsPlaceInTheDrawOrderOfItsBatch) {
+    // Three quads sharing one texture make one batch; the turned one in the middle is drawn
+    // on its own but still over the first and under the last.
+    camera({}, {0, 0}, 50.0f).setBackgroundColor(kBlack);
+    auto white = Texture::fromPixels(4, 4, std::vector<uint8_t>(4 * 4 * 4, 255));
+    struct Layer {
+        Color color;
+        Vec2 size;
+        float degrees;
+    };
+    const Layer layers[] = {{kRed, {80, 40}, 0.0f}, {kGreen, {60, 30}, 90.0f}, {kBlue, {10, 10}, 0.0f}};
+    for (int i = 0; i < 3; ++i) {
+        GameObject& o = engine.createObject("layer");
+        o.transform().setRotation(layers[i].degrees);
+        Material m;
+        m.color = layers[i].color;
+        m.texture = white;
+        o.addComponent<MeshRenderer>(Mesh::makeQuad(layers[i].size.x, layers[i].size.y), m);
+    }
+    frame();
+    EXPECT_TRUE(pixel(100, 50).near(kBlue)) << pixel(100, 50);
+    EXPECT_TRUE(pixel(100, 25).near(kGreen)) << pixel(100, 25);  // the turned quad is 60 tall
+    EXPECT_TRUE(pixel(125, 50).near(kRed)) << pixel(125, 50);    // and 30 wide
 }
 
 TEST_F(RenderTest, PointLightBrightensLitMaterialsOnlyWhenThePresetHasLights) {

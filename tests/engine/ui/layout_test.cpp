@@ -73,6 +73,24 @@ TEST_F(UiTest, AReferenceHeightChangeAndAViewportChangeMoveAnchorsToo) {
     EXPECT_NEAR(px.y, 20, 0.5f);
 }
 
+TEST(UiWithoutInput, TheViewFollowsAReferenceHeightSetAfterCreation) {
+    // A tool that draws a split-screen interface with no input service: the bottom half of
+    // the screen, its height set after the interface was made.
+    Engine engine;
+    Interface ui = makeInterface(engine, "ui");
+    ui.camera->camera()->setScreenSize(1280, 720);
+    ui.camera->camera()->setViewport({0, 0, 1, 0.5f});
+    ui.root->setReferenceHeight(360);
+    GameObject& o = engine.createObject("topRight", ui.rootObject);
+    o.addComponent<Anchor>(AnchorSide::TopRight, Vec2{-10, -10});
+    engine.runFrames(1);
+    EXPECT_FLOAT_EQ(ui.camera->camera()->orthographicSize(), 180.0f);
+    // 360 units on 360 pixels: the corner is 10 pixels in from the half's top right.
+    const Vec2 px = ui.camera->worldToScreen(o.transform().position().xy());
+    EXPECT_NEAR(px.x, 1280 - 10, 0.5f);
+    EXPECT_NEAR(px.y, 360 + 10, 0.5f);
+}
+
 TEST_F(UiTest, AnAnchorCanPinToAContainerWidget) {
     Sprite& box = makeSprite(*ui.rootObject, "box", {200, 100}, {}, {100, 50});
     GameObject& o = engine.createObject("corner", ui.rootObject);

@@ -53,7 +53,7 @@ double readTime(ByteReader& r) {
     return t;
 }
 
-bool writeValues(ByteWriter& w, std::span<const NetValue> values, size_t maxCount) {
+bool writeValues(ByteWriter& w, std::span<const NetValue> values, size_t maxCount, size_t maxBytes) {
     if (values.size() > maxCount)
         return false;
     w.u8(static_cast<uint8_t>(values.size()));
@@ -61,7 +61,7 @@ bool writeValues(ByteWriter& w, std::span<const NetValue> values, size_t maxCoun
         if (!checkValue(v))
             return false;
         writeCompactValue(w, v);
-        if (w.size() > kMaxPacketBytes)
+        if (w.size() > maxBytes)
             return false;
     }
     return true;
@@ -94,6 +94,29 @@ NetworkViewId compactView(ByteReader& r) {
     if (!unpackViewNumber(r.uvar(), number) || owner < -1 || owner > INT32_MAX)
         r.fail();
     return NetworkViewId{NetworkPlayer{static_cast<int32_t>(owner)}, number};
+}
+
+// A call's name: a reference (0: the name follows and is not kept; 1 + 2 * id: a taught id;
+// 2 + 2 * id: the name follows and becomes that id), then the name where one follows.
+constexpr uint64_t kInlineName = 0;
+void writeNameRef(ByteWriter& w, uint64_t ref, std::string_view name) {
+    w.uvar(ref);
+    if (ref == kInlineName || ref % 2 == 0) {
+        w.u8(static_cast<uint8_t>(name.size()));
+        w.raw({reinterpret_cast<const uint8_t*>(name.data()), name.size()});
+    }
+}
+
+// Calls and records carry their time as wrapped milliseconds in three bytes.
+void writeWrappedTime(ByteWriter& w, double t) {
+    const uint32_t ms = wrappedStateMillis(t);
+    w.u8(static_cast<uint8_t>(ms));
+    w.u16(static_cast<uint16_t>(ms >> 8));
+}
+double readWrappedTime(ByteReader& r, double referenceTime) {
+    uint32_t ms = r.u8();
+    ms |= static_cast<uint32_t>(r.u16()) << 8;
+    return unwrapStateTime(ms, referenceTime);
 }
 
 }  // namespace
@@ -147,14 +170,16 @@ bool encodeRpc(Bytes& out, const RpcHeader& h, std::span<const NetValue> args) {
         return false;
     ByteWriter w = start(out, PacketType::Rpc);
     w.svar(h.sender.id);
-    w.f64(h.timestamp);
+    if (!std::isfinite(h.timestamp))
+        return false;
+    writeWrappedTime(w, h.timestamp);
     w.svar(h.view.owner.id);
     w.uvar(packViewNumber(h.view.number));
     w.u8(static_cast<uint8_t>(h.target));
-    w.svar(h.targetPlayer.id);
-    w.u8(static_cast<uint8_t>(h.name.size()));
-    w.raw({reinterpret_cast<const uint8_t*>(h.name.data()), h.name.size()});
-    return writeValues(w, args, kMaxRpcArgs);
+    if (h.target == RpcTarget::Player)
+        w.svar(h.targetPlayer.id);
+    writeNameRef(w, kInlineName, h.name);
+    return writeValues(w, args, kMaxRpcArgs, kMaxRpcPacketBytes);
 }
 
 bool encodeState(Bytes& out, const StateHeader& h, std::span<const NetValue> values) {
@@ -163,9 +188,7 @@ bool encodeState(Bytes& out, const StateHeader& h, std::span<const NetValue> val
     w.uvar(packViewNumber(h.view.number));
     if (!std::isfinite(h.timestamp))
         return false;
-    const uint32_t ms = wrappedStateMillis(h.timestamp);
-    w.u8(static_cast<uint8_t>(ms));
-    w.u16(static_cast<uint16_t>(ms >> 8));
+    writeWrappedTime(w, h.timestamp);
     w.uvar(h.sequence);
     if (values.size() > kMaxStateValues)
         return false;
@@ -223,24 +246,107 @@ bool decode(std::span<const uint8_t> in, DestroyPlayerObjectsPacket& p) {
     return finish(r);
 }
 
-bool decodeRpc(std::span<const uint8_t> in, RpcHeader& h, NetArgs& args) {
-    ByteReader r = open(in, PacketType::Rpc);
+namespace {
+
+// Everything before the arguments. A name the packet teaches is only noted in `taught`: the
+// caller learns it once the whole packet proved sound.
+void readRpcHeader(ByteReader& r, RpcHeader& h, double referenceTime, const RpcNamesReceived* names,
+                   std::optional<uint64_t>& taught) {
     h.sender = compactPlayer(r, false);
-    h.timestamp = readTime(r);
+    h.timestamp = readWrappedTime(r, referenceTime);
     h.view = compactView(r);
     const uint8_t target = r.u8();
     if (target >= static_cast<uint8_t>(RpcTarget::Count))
         r.fail();
     h.target = static_cast<RpcTarget>(target);
-    h.targetPlayer = compactPlayer(r, h.target != RpcTarget::Player);
-    const size_t nameLength = r.u8();
-    if (nameLength == 0 || nameLength > kMaxRpcNameBytes)
+    h.targetPlayer = h.target == RpcTarget::Player ? compactPlayer(r, false) : NetworkPlayer{};
+    h.unknownName = false;
+    h.name = {};
+    h.nameField.begin = static_cast<uint32_t>(r.position());
+    const uint64_t ref = r.uvar();
+    if (!r.ok())
+        return;
+    if (ref == kInlineName || (ref - 1) % 2 == 1) {
+        const size_t nameLength = r.u8();
+        if (nameLength == 0 || nameLength > kMaxRpcNameBytes)
+            r.fail();
+        auto name = r.raw(nameLength);
+        h.name = std::string_view(reinterpret_cast<const char*>(name.data()), name.size());
+        if (ref != kInlineName) {
+            // Taught names need a table, and come in order: the next id, nothing else.
+            const uint64_t id = (ref - 1) / 2;
+            if (!names || id != names->size() || id >= kMaxRpcNamesPerConnection)
+                r.fail();
+            taught = id;
+        }
+    } else if (const std::string* known = names ? names->find((ref - 1) / 2) : nullptr) {
+        h.name = *known;
+    } else {
+        h.unknownName = true;
         r.fail();
-    auto name = r.raw(nameLength);
-    h.name = std::string_view(reinterpret_cast<const char*>(name.data()), name.size());
-    if (!r.ok() || !readValues(r, args, kMaxRpcArgs))
+    }
+    h.nameField.end = static_cast<uint32_t>(r.position());
+    // Every form of the call, whatever its connection writes for the name, fits in a packet.
+    if (r.ok() && r.position() + r.remaining() - (h.nameField.end - h.nameField.begin) +
+                          kMaxRpcNameRefBytes >
+                      kMaxPacketBytes)
+        r.fail();
+}
+
+}  // namespace
+
+bool decodeRpc(std::span<const uint8_t> in, RpcHeader& h, NetArgs& args, double referenceTime,
+               RpcNamesReceived* names) {
+    ByteReader r = open(in, PacketType::Rpc);
+    std::optional<uint64_t> taught;
+    readRpcHeader(r, h, referenceTime, names, taught);
+    if (!r.ok() || !readValues(r, args, kMaxRpcArgs) || !finish(r))
         return false;
-    return finish(r);
+    if (taught)
+        names->add(*taught, h.name);
+    if (taught && names->find(*taught))
+        h.name = *names->find(*taught);  // the table's copy outlives the packet
+    return true;
+}
+
+bool decodeRpcHeader(std::span<const uint8_t> in, RpcHeader& h) {
+    ByteReader r = open(in, PacketType::Rpc);
+    std::optional<uint64_t> taught;
+    readRpcHeader(r, h, 0.0, nullptr, taught);
+    return r.ok();
+}
+
+void writeRpcFor(std::span<const uint8_t> in, const RpcHeader& h, RpcNamesSent* names, Bytes& out) {
+    out.clear();
+    out.insert(out.end(), in.begin(), in.begin() + h.nameField.begin);
+    ByteWriter w(out);
+    if (names)
+        names->write(w, h.name);
+    else
+        writeNameRef(w, kInlineName, h.name);
+    out.insert(out.end(), in.begin() + h.nameField.end, in.end());
+}
+
+void RpcNamesSent::write(ByteWriter& w, std::string_view name) {
+    if (auto it = m_ids.find(name); it != m_ids.end()) {
+        w.uvar(1 + 2 * uint64_t{it->second});
+        return;
+    }
+    if (m_ids.size() >= kMaxRpcNamesPerConnection) {
+        writeNameRef(w, kInlineName, name);
+        return;
+    }
+    const auto id = static_cast<uint32_t>(m_ids.size());
+    m_ids.emplace(std::string(name), id);
+    writeNameRef(w, 2 + 2 * uint64_t{id}, name);
+}
+
+bool RpcNamesReceived::add(uint64_t id, std::string_view name) {
+    if (id != m_names.size() || id >= kMaxRpcNamesPerConnection || name.empty() ||
+        name.size() > kMaxRpcNameBytes)
+        return false;
+    m_names.emplace_back(name);
+    return true;
 }
 
 bool decodeState(std::span<const uint8_t> in, StateHeader& h, NetArgs& values, double referenceTime) {
@@ -252,9 +358,7 @@ bool decodeState(std::span<const uint8_t> in, StateHeader& h, NetArgs& values, d
     h.view = NetworkViewId{NetworkPlayer{static_cast<int32_t>(owner)}, number};
     if (!h.view.isValid())
         r.fail();
-    uint32_t ms = r.u8();
-    ms |= static_cast<uint32_t>(r.u16()) << 8;
-    h.timestamp = unwrapStateTime(ms, referenceTime);
+    h.timestamp = readWrappedTime(r, referenceTime);
     const uint64_t sequence = r.uvar();
     if (sequence > UINT32_MAX)
         r.fail();

@@ -4,8 +4,12 @@
 // makes the whole packet invalid. The same functions serve every transport.
 #include <cmath>
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "engine/net/connection_error.h"
@@ -13,8 +17,10 @@
 
 namespace engine::detail {
 
+class ByteWriter;
+
 inline constexpr uint32_t kProtocolMagic = 0x57564143u;  // "CAVW"
-inline constexpr uint16_t kProtocolVersion = 2;
+inline constexpr uint16_t kProtocolVersion = 3;
 
 enum class PacketType : uint8_t {
     Hello = 1,             // client -> server: I speak this protocol
@@ -68,13 +74,63 @@ struct PongPacket {
     double clientTime = 0.0;
     double serverTime = 0.0;
 };
+// Where a call's name sits in its packet, so that the packet can be passed on with the name
+// written for another connection.
+struct RpcNameField {
+    uint32_t begin = 0;
+    uint32_t end = 0;
+};
 struct RpcHeader {
     NetworkPlayer sender;  // the device that made the call (checked by the server)
     double timestamp = 0.0;
     NetworkViewId view;
     RpcTarget target = RpcTarget::All;
     NetworkPlayer targetPlayer;  // RpcTarget::Player only
-    std::string_view name;       // points into the packet (decoding) or the caller's text (encoding)
+    // Points into the packet or a connection's name table (decoding), or the caller's text
+    // (encoding).
+    std::string_view name;
+    RpcNameField nameField;    // decoding only
+    bool unknownName = false;  // decoding only: the call named an id its connection never taught
+};
+
+// A call's name travels once per connection. The first call with a name carries it and gives
+// it the connection's next id; later calls carry the id alone (one byte for the first 63
+// names). Calls stay reliable and in order on a connection, so an id always arrives after the
+// call that taught it. A packet in its own form (encodeRpc, and what a device keeps and
+// replays) writes the name out; each connection's sender rewrites it with its table.
+inline constexpr size_t kMaxRpcNamesPerConnection = 1024;
+// The most a name takes in any form (reference, length, text); a call leaves that much room
+// in its packet, so that it still fits whichever form a connection writes.
+inline constexpr size_t kMaxRpcNameRefBytes = 3 + 1 + kMaxRpcNameBytes;
+inline constexpr size_t kMaxRpcPacketBytes = kMaxPacketBytes - kMaxRpcNameRefBytes;
+
+// The sending side of one connection: which names it has taught, under which id.
+class RpcNamesSent {
+public:
+    // Writes the name's reference: its id when taught, else the name with the next id (or, once
+    // the table is full, the name alone).
+    void write(ByteWriter& w, std::string_view name);
+    size_t size() const { return m_ids.size(); }
+
+private:
+    std::map<std::string, uint32_t, std::less<>> m_ids;
+};
+
+// The receiving side of one connection: the names it has been taught, by id.
+class RpcNamesReceived {
+public:
+    const std::string* find(uint64_t id) const { return id < m_names.size() ? &m_names[id] : nullptr; }
+    // Only the next id, while the table has room: anything else is a broken or hostile sender.
+    bool add(uint64_t id, std::string_view name);
+    size_t size() const { return m_names.size(); }
+
+private:
+    std::deque<std::string> m_names;  // a deque, so a name never moves once taught
+};
+
+struct RpcNames {
+    RpcNamesSent sent;
+    RpcNamesReceived received;
 };
 struct StateHeader {
     NetworkViewId view;  // its owner is the claimed sender
@@ -112,7 +168,17 @@ bool decode(std::span<const uint8_t> in, PingPacket& p);
 bool decode(std::span<const uint8_t> in, PongPacket& p);
 bool decode(std::span<const uint8_t> in, DestroyPacket& p);
 bool decode(std::span<const uint8_t> in, DestroyPlayerObjectsPacket& p);
-bool decodeRpc(std::span<const uint8_t> in, RpcHeader& header, NetArgs& args);
+// A call's time travels like a state record's (below): the receiver puts it back next to its
+// own network time. Without a name table only written-out names are read; with one, taught
+// names are learnt (when the whole packet is sound) and ids looked up. An id the table does not
+// hold fails the packet with header.unknownName set.
+bool decodeRpc(std::span<const uint8_t> in, RpcHeader& header, NetArgs& args, double referenceTime = 0.0,
+               RpcNamesReceived* names = nullptr);
+// The header alone, for a packet in its own form that this device made or checked already.
+bool decodeRpcHeader(std::span<const uint8_t> in, RpcHeader& header);
+// The call `in` (its header decoded from it) into out, its name written with that connection's
+// table, or written out when names is null. Everything else is copied byte for byte.
+void writeRpcFor(std::span<const uint8_t> in, const RpcHeader& header, RpcNamesSent* names, Bytes& out);
 // A state record travels in its compact form (see writeCompactValue), its time as milliseconds
 // of the network clock modulo 2^24 (4.6 hours): the receiver puts it back next to its own
 // network time, which is never that far off. The sequence number travels too.

@@ -12,12 +12,32 @@ namespace {
 
 enum Tag : uint8_t { kBool, kInt, kFloat, kString, kVec3, kBytes, kPlayer, kViewId, kTagCount };
 static_assert(std::variant_size_v<NetValue> == kTagCount, "one wire tag per value kind");
-// Compact form only: a Vec3 of depth 0.
-constexpr uint8_t kPlaneVec3 = kTagCount;
+// Compact form only. Each keeps the exact value: a whole float is one that converts to an
+// integer and back unchanged, and zero means positive zero (negative zero keeps its bits).
+constexpr uint8_t kPlaneVec3 = kTagCount;  // depth 0: two floats
+constexpr uint8_t kFalse = 16;
+constexpr uint8_t kTrue = 17;
+constexpr uint8_t kWholeFloat = 18;       // a variable-length integer
+constexpr uint8_t kWholePlaneVec3 = 19;   // depth 0, the other two whole: two integers
+constexpr uint8_t kZeroVec3 = 20;
+constexpr uint8_t kSmallInt = 0x80;       // an int of -64 .. 63 in the tag's low seven bits
+constexpr int32_t kSmallIntMin = -64;
+constexpr int32_t kSmallIntMax = 63;
+constexpr int64_t kWholeLimit = 1 << 20;  // beyond, a whole float takes as many bytes as its bits
 constexpr int kMaxVarBytes = 10;
 
 bool finite(float v) {
     return std::isfinite(v);
+}
+bool positiveZero(float v) {
+    return std::bit_cast<uint32_t>(v) == 0;
+}
+bool whole(float v) {
+    return std::isfinite(v) && std::fabs(v) < static_cast<float>(kWholeLimit) && std::trunc(v) == v &&
+           !(v == 0.0f && std::signbit(v));
+}
+uint8_t zigzag(int32_t v) {
+    return static_cast<uint8_t>((static_cast<uint32_t>(v) << 1) ^ static_cast<uint32_t>(v >> 31));
 }
 
 }  // namespace
@@ -252,11 +272,33 @@ void writeCompactValue(ByteWriter& w, const NetValue& value) {
     std::visit(
         [&](const auto& v) {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, Vec3>) {
-                if (v.z == 0.0f) {
-                    w.u8(kPlaneVec3);
-                    w.f32(v.x);
-                    w.f32(v.y);
+            if constexpr (std::is_same_v<T, bool>) {
+                w.u8(v ? kTrue : kFalse);
+                return;
+            } else if constexpr (std::is_same_v<T, int32_t>) {
+                if (v >= kSmallIntMin && v <= kSmallIntMax) {
+                    w.u8(kSmallInt | zigzag(v));
+                    return;
+                }
+            } else if constexpr (std::is_same_v<T, float>) {
+                if (whole(v)) {
+                    w.u8(kWholeFloat);
+                    w.svar(static_cast<int64_t>(v));
+                    return;
+                }
+            } else if constexpr (std::is_same_v<T, Vec3>) {
+                if (positiveZero(v.z)) {
+                    if (positiveZero(v.x) && positiveZero(v.y)) {
+                        w.u8(kZeroVec3);
+                    } else if (whole(v.x) && whole(v.y)) {
+                        w.u8(kWholePlaneVec3);
+                        w.svar(static_cast<int64_t>(v.x));
+                        w.svar(static_cast<int64_t>(v.y));
+                    } else {
+                        w.u8(kPlaneVec3);
+                        w.f32(v.x);
+                        w.f32(v.y);
+                    }
                     return;
                 }
             }
@@ -303,7 +345,38 @@ bool readCompactValue(ByteReader& r, NetValue& out) {
             r.fail();
         return static_cast<int32_t>(v);
     };
+    auto wholeFloat = [&r]() {
+        const int64_t v = r.svar();
+        if (v <= -kWholeLimit || v >= kWholeLimit)
+            r.fail();
+        return r.ok() ? static_cast<float>(v) : 0.0f;
+    };
+    if (tag >= kSmallInt) {
+        const uint32_t z = tag & 0x7Fu;
+        out = static_cast<int32_t>(z >> 1) ^ -static_cast<int32_t>(z & 1);
+        return true;
+    }
     switch (tag) {
+        case kFalse:
+        case kTrue:
+            out = (tag == kTrue);
+            break;
+        case kWholeFloat: {
+            const float f = wholeFloat();
+            if (r.ok())
+                out = f;
+            break;
+        }
+        case kWholePlaneVec3: {
+            const float x = wholeFloat();
+            const float y = wholeFloat();
+            if (r.ok())
+                out = Vec3{x, y, 0.0f};
+            break;
+        }
+        case kZeroVec3:
+            out = Vec3{0.0f, 0.0f, 0.0f};
+            break;
         case kBool: {
             const uint8_t b = r.u8();
             if (b > 1)

@@ -36,6 +36,7 @@ public:
     bool ok() const { return m_ok; }
     bool atEnd() const { return m_pos == m_in.size(); }
     size_t remaining() const { return m_in.size() - m_pos; }
+    size_t position() const { return m_pos; }
     void fail() { m_ok = false; }
 
     uint8_t u8();
