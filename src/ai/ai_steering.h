@@ -34,6 +34,13 @@ inline constexpr float VELOCITY_DAMPING = 0.98f;
 inline constexpr float BRAKE_MIN_SPEED = 60.0f;
 // How long a touch of a base still counts while the ship settles on it.
 inline constexpr float BASE_TOUCH_MEMORY_S = 0.5f;
+// A pilot with somewhere to go whose ship stays this close to one spot this long, without
+// having landed, is stranded (wedged in a crater, pinned under a pad, out of fuel in a pit):
+// it self-destructs to come back at a spawn point.
+inline constexpr float STRANDED_RADIUS = 100.0f;
+inline constexpr float STRANDED_TIME_S = 15.0f;
+// A ship beneath its base's pad heads sideways, then climbs in a band this wide beside the pad.
+inline constexpr float UNDER_PAD_MARGIN = 80.0f;
 inline constexpr float BULLET_ALARM_RADIUS = 800.0f;
 inline constexpr float FAN_DISTANCE_MIN = 150.0f;
 inline constexpr float FAN_DISTANCE_MAX = 650.0f;

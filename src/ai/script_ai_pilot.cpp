@@ -29,6 +29,8 @@ bool scriptAIPilot::TakeShip(const engine::GameObject& ship, engine::Vec3 positi
     m_oldAIPositionTimerS = 0.0f;
     m_turboThrustTimerS = 0.0f;
     m_sinceBaseTouchS = 1.0e9f;
+    m_strandedAnchor = position.xy();
+    m_strandedS = 0.0f;
     return true;
 }
 

@@ -52,6 +52,8 @@ public:
     float m_oldAIPositionTimerS = 0.0f;
     float m_turboThrustTimerS = 0.0f;
     float m_sinceBaseTouchS = 1.0e9f;  // time since the ship last touched a base
+    engine::Vec2 m_strandedAnchor;     // where the ship has lingered since m_strandedS began
+    float m_strandedS = 0.0f;
 
     // Draws the personal constants: start wait in [2, 4] s, turn speed in [350, 450] degrees per
     // second, thrust multiplier in [0.75, 1].

@@ -108,6 +108,23 @@ void stuckCheck(AI& ai, scriptRocketShip& rS, engine::Vec3 pos, float dt) {
     ai.m_oldAIPosition = pos;
 }
 
+// True when the ship has been stranded too long and was told to self-destruct. A landed ship is
+// serviced or about to leave, and an idle pilot has nowhere to go: neither is stranded.
+bool strandedCheck(AI& ai, scriptRocketShip& rS, engine::Vec2 pos, float dt) {
+    if (rS.m_landed || ai.m_aiState <= AI::AI_IDLE || lengthOf(pos - ai.m_strandedAnchor) > STRANDED_RADIUS) {
+        ai.m_strandedAnchor = pos;
+        ai.m_strandedS = 0.0f;
+        return false;
+    }
+    ai.m_strandedS += dt;
+    if (ai.m_strandedS < STRANDED_TIME_S)
+        return false;
+    scriptMisc::DebugLog("STRANDED: SELF-DESTRUCT");
+    rS.ROVOD_Suicide();
+    ai.m_strandedS = 0.0f;
+    return true;
+}
+
 void lookAhead(engine::Engine& e, const AI& ai, const scriptRocketShip& rS, engine::Vec2 p, engine::Vec2 v,
                Step& s) {
     ProbeScratch& ps = scratch();
@@ -217,6 +234,25 @@ void fire(scriptPlayer& player, const scriptRocketShip& rS, bool anyGun, engine:
         player.m_rocketShipFire1 = true;
     if (c.fire2)
         player.m_rocketShipFire2 = true;
+}
+
+// The way out from under the pad of a base (the ground beneath it blasted away): sideways
+// towards the nearer edge, then straight up beside the pad until above it. Heading for the
+// landing point from there only presses the ship against the pad's underside or its corner.
+// Zero when the ship is neither beneath the pad nor just beside it.
+engine::Vec2 wayOutFromUnderPad(const engine::GameObject& base, const scriptRocketShip& rS) {
+    const scriptBase* pad = base.getComponent<scriptBase>();
+    if (!pad || pad->IsOnLandingSide(rS))
+        return {};
+    const scriptBase::PadBox box = pad->Box();
+    const engine::Vec2 p = rS.Position().xy();
+    const float r = scriptRocketShip::COLLIDER_RADIUS * rS.m_size;
+    const float up = rS.m_gravity >= 0.0f ? 1.0f : -1.0f;
+    if (p.x >= box.left - r && p.x <= box.right + r)
+        return {p.x < 0.5f * (box.left + box.right) ? -1.0f : 1.0f, 0.0f};
+    if (p.x >= box.left - r - UNDER_PAD_MARGIN && p.x <= box.right + r + UNDER_PAD_MARGIN)
+        return {0.0f, up};
+    return {};
 }
 
 engine::Vec2 landingPoint(const engine::GameObject& base, engine::Vec3 offset) {
@@ -344,6 +380,8 @@ void scriptGameController::ROVOD_RunAI(scriptPlayer& player, scriptRocketShip& r
     const engine::Vec2 v = rS.Velocity();
     engine::Vec2 forward = rS.Forward();
     Step s;
+    if (strandedCheck(ai, rS, pos, dt))
+        return;
 
     // 2. The nearest enemy becomes the target of an attacking pilot.
     {
@@ -453,9 +491,20 @@ void scriptGameController::ROVOD_RunAI(scriptPlayer& player, scriptRocketShip& r
         return true;
     };
 
-    // 8. The state's own action.
+    // 8. The state's own action; first out from under the pad of the base it retreats to.
     Next next = Next::Default;
-    switch (ai.m_aiState) {
+    engine::Vec2 wayOut{};
+    if (const engine::GameObject* b = ai.m_aiTargetBase.get(); b && ai.m_aiState >= AI::AI_RETREAT_3)
+        wayOut = wayOutFromUnderPad(*b, rS);
+    const bool gettingOut = wayOut.x != 0.0f || wayOut.y != 0.0f;
+    if (gettingOut) {
+        const float g = scriptMisc::GetAngle(wayOut, forward);
+        s.turn = static_cast<float>(TurnTowards(g));
+        s.thrust = s.turn == 0.0f;
+        next = Next::Turning;
+    }
+    // Getting out from under the pad stands in for the state's own action this step.
+    switch (gettingOut ? AI::AI_START : ai.m_aiState) {
         case AI::AI_IDLE:
             if (scriptRocketShip* t = ROVOD_GetTargetRocketShip(rS);
                 t && searcher != scriptAStar::STATE_SEARCHING) {

@@ -1,102 +1,66 @@
 #include "ships/rocket_ship_look.h"
 
-#include <cmath>
-#include <initializer_list>
-#include <vector>
-
 #include "common/identifiers/rocket_ship_types.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_shapes.h"
 #include "ships/script_rocket_ship.h"
 
 namespace {
 
+using engine::appendBand;
+using engine::appendCircle;
+using engine::appendConvex;
 using engine::Color;
 using engine::Vec2;
 
 constexpr int kHullDrawOrder = 40;
 
-void addConvex(engine::Mesh& mesh, std::initializer_list<Vec2> points, Color color) {
-    const auto base = static_cast<uint32_t>(mesh.vertices.size());
-    for (Vec2 p : points) {
-        mesh.vertices.emplace_back(p.x, p.y, 0.0f);
-        mesh.colors.push_back(color);
-    }
-    for (uint32_t i = 1; i + 1 < points.size(); ++i)
-        mesh.indices.insert(mesh.indices.end(), {base, base + i, base + i + 1});
-}
-
-void addCircle(engine::Mesh& mesh, Vec2 c, float r, Color color, int segments = 12) {
-    const auto base = static_cast<uint32_t>(mesh.vertices.size());
-    for (int k = 0; k < segments; ++k) {
-        const float a = 6.2831853f * static_cast<float>(k) / static_cast<float>(segments);
-        mesh.vertices.emplace_back(c.x + r * std::cos(a), c.y + r * std::sin(a), 0.0f);
-        mesh.colors.push_back(color);
-    }
-    for (uint32_t i = 1; i + 1 < static_cast<uint32_t>(segments); ++i)
-        mesh.indices.insert(mesh.indices.end(), {base, base + i, base + i + 1});
-}
-
-Color scaled(Color c, float f) {
-    return {c.r * f, c.g * f, c.b * f, c.a};
-}
-
 // Broad round body with side fins and three short tentacles.
 void cuttlefish(engine::Mesh& m, Color hull, Color trim, Color canopy) {
-    addConvex(m, {{-26, -14}, {-34, -24}, {-16, -6}}, trim);
-    addConvex(m, {{26, -14}, {16, -6}, {34, -24}}, trim);
+    appendConvex(m, {{-26, -14}, {-34, -24}, {-16, -6}}, trim);
+    appendConvex(m, {{26, -14}, {16, -6}, {34, -24}}, trim);
     for (float x : {-10.0f, 0.0f, 10.0f})
-        addConvex(m, {{x - 4, -14}, {x + 4, -14}, {x + 2, -30}, {x - 2, -30}}, trim);
-    addConvex(m,
-              {{0, 30}, {16, 22}, {22, 6}, {20, -12}, {10, -18}, {-10, -18}, {-20, -12}, {-22, 6}, {-16, 22}},
-              hull);
-    addCircle(m, {0, 8}, 8, canopy);
+        appendConvex(m, {{x - 4, -14}, {x + 4, -14}, {x + 2, -30}, {x - 2, -30}}, trim);
+    appendConvex(
+        m, {{0, 30}, {16, 22}, {22, 6}, {20, -12}, {10, -18}, {-10, -18}, {-20, -12}, {-22, 6}, {-16, 22}},
+        hull);
+    appendCircle(m, {0, 8}, 8, canopy, 12);
 }
 
 // The classic: nose cone, slim body, swept fins and a porthole.
 void retroRocket(engine::Mesh& m, Color hull, Color trim, Color canopy) {
-    addConvex(m, {{-9, -8}, {-24, -26}, {-9, -18}}, trim);
-    addConvex(m, {{9, -8}, {9, -18}, {24, -26}}, trim);
-    addConvex(m, {{-9, 12}, {-9, -20}, {9, -20}, {9, 12}}, hull);
-    addConvex(m, {{0, 34}, {-9, 12}, {9, 12}}, trim);
-    addConvex(m, {{-3, -20}, {3, -20}, {0, -24}}, trim);
-    addCircle(m, {0, 4}, 5, canopy);
+    appendConvex(m, {{-9, -8}, {-24, -26}, {-9, -18}}, trim);
+    appendConvex(m, {{9, -8}, {9, -18}, {24, -26}}, trim);
+    appendConvex(m, {{-9, 12}, {-9, -20}, {9, -20}, {9, 12}}, hull);
+    appendConvex(m, {{0, 34}, {-9, 12}, {9, 12}}, trim);
+    appendConvex(m, {{-3, -20}, {3, -20}, {0, -24}}, trim);
+    appendCircle(m, {0, 4}, 5, canopy, 12);
 }
 
 // Needle nose, thin body and long forward-swept wings.
 void mosquito(engine::Mesh& m, Color hull, Color trim, Color canopy) {
-    addConvex(m, {{-5, 0}, {-32, 8}, {-30, 2}, {-5, -8}}, trim);
-    addConvex(m, {{5, 0}, {5, -8}, {30, 2}, {32, 8}}, trim);
-    addConvex(m, {{0, 36}, {-3, 22}, {3, 22}}, hull);
-    addConvex(m, {{-3, 22}, {-6, 4}, {-5, -22}, {5, -22}, {6, 4}, {3, 22}}, hull);
-    addConvex(m, {{-5, -22}, {-12, -30}, {12, -30}, {5, -22}}, trim);
-    addConvex(m, {{0, 14}, {-3, 6}, {0, 2}, {3, 6}}, canopy);
+    appendConvex(m, {{-5, 0}, {-32, 8}, {-30, 2}, {-5, -8}}, trim);
+    appendConvex(m, {{5, 0}, {5, -8}, {30, 2}, {32, 8}}, trim);
+    appendConvex(m, {{0, 36}, {-3, 22}, {3, 22}}, hull);
+    appendConvex(m, {{-3, 22}, {-6, 4}, {-5, -22}, {5, -22}, {6, 4}, {3, 22}}, hull);
+    appendConvex(m, {{-5, -22}, {-12, -30}, {12, -30}, {5, -22}}, trim);
+    appendConvex(m, {{0, 14}, {-3, 6}, {0, 2}, {3, 6}}, canopy);
 }
 
 // A dome head on four splayed legs.
 void octopus(engine::Mesh& m, Color hull, Color trim, Color canopy) {
     const Vec2 legs[4][2] = {
         {{-14, -6}, {-30, -30}}, {{-5, -10}, {-10, -32}}, {{5, -10}, {10, -32}}, {{14, -6}, {30, -30}}};
-    for (const auto& leg : legs) {
-        const float dx = leg[1].x - leg[0].x;
-        const float dy = leg[1].y - leg[0].y;
-        const float len = std::sqrt(dx * dx + dy * dy);
-        const float nx = -dy / len * 3.0f;
-        const float ny = dx / len * 3.0f;
-        addConvex(m,
-                  {{leg[0].x + nx, leg[0].y + ny},
-                   {leg[0].x - nx, leg[0].y - ny},
-                   {leg[1].x - nx, leg[1].y - ny},
-                   {leg[1].x + nx, leg[1].y + ny}},
-                  trim);
-    }
-    addConvex(m,
-              {{0, 30}, {14, 26}, {22, 14}, {22, -4}, {12, -12}, {-12, -12}, {-22, -4}, {-22, 14}, {-14, 26}},
-              hull);
-    addCircle(m, {-8, 10}, 4, canopy, 8);
-    addCircle(m, {8, 10}, 4, canopy, 8);
+    for (const auto& leg : legs)
+        appendBand(m, leg[0], leg[1], 6.0f, trim);
+    appendConvex(
+        m, {{0, 30}, {14, 26}, {22, 14}, {22, -4}, {12, -12}, {-12, -12}, {-22, -4}, {-22, 14}, {-14, 26}},
+        hull);
+    appendCircle(m, {-8, 10}, 4, canopy, 8);
+    appendCircle(m, {8, 10}, 4, canopy, 8);
 }
 
 }  // namespace
@@ -104,7 +68,7 @@ void octopus(engine::Mesh& m, Color hull, Color trim, Color canopy) {
 std::shared_ptr<engine::Mesh> RocketShipLook::HullMesh(int type, engine::Color color) {
     auto mesh = std::make_shared<engine::Mesh>();
     const Color hull{color.r, color.g, color.b, 1.0f};
-    const Color trim = scaled(hull, 0.55f);
+    const Color trim = engine::shade(hull, 0.55f);
     const Color canopy{0.85f, 0.95f, 1.0f, 1.0f};
     switch (type) {
         case RocketShipTypeIds::TYPE_A:
@@ -127,8 +91,8 @@ std::shared_ptr<engine::Mesh> RocketShipLook::HullMesh(int type, engine::Color c
 std::shared_ptr<engine::Mesh> RocketShipLook::FlameMesh(int type) {
     auto mesh = std::make_shared<engine::Mesh>();
     const float top = type == RocketShipTypeIds::TYPE_A ? -18.0f : -22.0f;
-    addConvex(*mesh, {{-8, top}, {8, top}, {0, top - 30}}, {1.0f, 0.45f, 0.05f, 0.9f});
-    addConvex(*mesh, {{-4, top}, {4, top}, {0, top - 18}}, {1.0f, 0.95f, 0.5f, 1.0f});
+    appendConvex(*mesh, {{-8, top}, {8, top}, {0, top - 30}}, {1.0f, 0.45f, 0.05f, 0.9f});
+    appendConvex(*mesh, {{-4, top}, {4, top}, {0, top - 18}}, {1.0f, 0.95f, 0.5f, 1.0f});
     mesh->recalculateBounds();
     return mesh;
 }
@@ -138,17 +102,12 @@ engine::GameObject* RocketShipLook::Build(engine::Engine& e, engine::GameObject&
     engine::GameObject& visualization = e.createObject("Visualization", &ship);
     const float scale = size * scriptRocketShip::COLLIDER_RADIUS / DRAWING_RADIUS;
     visualization.transform().setLocalScale({scale, scale, 1.0f});
-    engine::Material hullMaterial;
-    hullMaterial.color = {1, 1, 1, 1};
-    hullMaterial.drawOrder = kHullDrawOrder;
-    hullMaterial.lit = false;
+    const engine::Material hullMaterial = engine::Material::unlit(kHullDrawOrder);
     visualization.addComponent<engine::MeshRenderer>(HullMesh(type, color), hullMaterial);
 
     engine::GameObject& flame = e.createObject("Flame", &visualization);
-    engine::Material flameMaterial = hullMaterial;
-    flameMaterial.drawOrder = kHullDrawOrder - 1;
-    flameMaterial.blend = engine::BlendMode::Additive;
-    flame.addComponent<engine::MeshRenderer>(FlameMesh(type), flameMaterial);
+    flame.addComponent<engine::MeshRenderer>(
+        FlameMesh(type), engine::Material::unlit(kHullDrawOrder - 1, engine::BlendMode::Additive));
     flame.setActive(false);
     return &flame;
 }

@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_shapes.h"
 #include "engine/render/particle_system.h"
 
 namespace {
@@ -17,32 +18,11 @@ constexpr int kFlashDrawOrder = 46;
 
 std::shared_ptr<engine::Mesh> flashMesh(engine::Color inner, engine::Color outer, bool ring) {
     auto m = std::make_shared<engine::Mesh>();
-    constexpr int n = 24;
-    if (ring) {
-        for (int k = 0; k < n; ++k) {
-            const float a = 6.2831853f * static_cast<float>(k) / n;
-            m->vertices.emplace_back(std::cos(a), std::sin(a), 0.0f);
-            m->colors.push_back(outer);
-            m->vertices.emplace_back(0.8f * std::cos(a), 0.8f * std::sin(a), 0.0f);
-            m->colors.push_back(inner);
-        }
-        for (uint32_t k = 0; k < n; ++k) {
-            const uint32_t a0 = 2 * k, a1 = a0 + 1, b0 = 2 * ((k + 1) % n), b1 = b0 + 1;
-            m->indices.insert(m->indices.end(), {a0, a1, b0, b0, a1, b1});
-        }
-    } else {
-        m->vertices.emplace_back(0.0f, 0.0f, 0.0f);
-        m->colors.push_back(inner);
-        for (int k = 0; k < n; ++k) {
-            const float a = 6.2831853f * static_cast<float>(k) / n;
-            // A ragged edge reads as fire rather than a plate.
-            const float r = k % 2 == 0 ? 1.0f : 0.78f;
-            m->vertices.emplace_back(r * std::cos(a), r * std::sin(a), 0.0f);
-            m->colors.push_back(outer);
-        }
-        for (uint32_t k = 0; k < n; ++k)
-            m->indices.insert(m->indices.end(), {0u, 1 + k, 1 + (k + 1) % n});
-    }
+    // The blast's ragged edge reads as fire rather than a plate.
+    if (ring)
+        engine::appendRing(*m, {0.0f, 0.0f}, 1.0f, 0.8f, outer, inner, 24);
+    else
+        engine::appendStar(*m, {0.0f, 0.0f}, 12, 1.0f, 0.78f, inner, outer);
     m->recalculateBounds();
     return m;
 }
@@ -70,11 +50,7 @@ engine::GameObject* ExplosionEffect::Spawn(engine::Engine& e, engine::Vec3 posit
     root.setTag(std::string(SceneTags::TAG_EFFECT));
     root.transform().setPosition({position.x, position.y, position.z});
 
-    engine::Material flash;
-    flash.color = {1, 1, 1, 1};
-    flash.drawOrder = kFlashDrawOrder;
-    flash.lit = false;
-    flash.blend = engine::BlendMode::Additive;
+    const engine::Material flash = engine::Material::unlit(kFlashDrawOrder, engine::BlendMode::Additive);
     if (impulseOnly)
         root.addComponent<engine::MeshRenderer>(
             flashMesh({0.3f, 0.6f, 1.0f, 0.0f}, {0.75f, 0.9f, 1.0f, 1.0f}, true), flash);

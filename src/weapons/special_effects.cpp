@@ -1,7 +1,6 @@
 #include "weapons/special_effects.h"
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "engine/physics_scene/collider.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_shapes.h"
 #include "engine/render/particle_system.h"
 
 namespace {
@@ -18,26 +18,12 @@ namespace {
 constexpr int kEffectDrawOrder = 43;
 
 engine::Material additive(int drawOrder = kEffectDrawOrder) {
-    engine::Material m;
-    m.color = {1, 1, 1, 1};
-    m.drawOrder = drawOrder;
-    m.lit = false;
-    m.blend = engine::BlendMode::Additive;
-    return m;
+    return engine::Material::unlit(drawOrder, engine::BlendMode::Additive);
 }
 
 std::shared_ptr<engine::Mesh> glow(float r, engine::Color inner, engine::Color outer) {
     auto m = std::make_shared<engine::Mesh>();
-    constexpr int n = 20;
-    m->vertices.emplace_back(0.0f, 0.0f, 0.0f);
-    m->colors.push_back(inner);
-    for (int k = 0; k < n; ++k) {
-        const float a = 6.2831853f * static_cast<float>(k) / n;
-        m->vertices.emplace_back(r * std::cos(a), r * std::sin(a), 0.0f);
-        m->colors.push_back(outer);
-    }
-    for (uint32_t k = 0; k < n; ++k)
-        m->indices.insert(m->indices.end(), {0u, 1 + k, 1 + (k + 1) % n});
+    engine::appendDisc(*m, {0.0f, 0.0f}, r, inner, outer, 20);
     m->recalculateBounds();
     return m;
 }
@@ -127,10 +113,7 @@ engine::GameObject& SpecialEffects::ElectrifierZap(engine::Engine& e, engine::Ve
             m->colors.push_back(core);
         }
     }
-    for (uint32_t k = 0; k < static_cast<uint32_t>(joints); ++k) {
-        const uint32_t a = 2 * k;
-        m->indices.insert(m->indices.end(), {a, a + 1, a + 2, a + 2, a + 1, a + 3});
-    }
+    engine::appendQuadStripIndices(*m, 0, joints + 1, false);
     m->recalculateBounds();
     o.addComponent<engine::MeshRenderer>(std::move(m), additive(47));
     o.addComponent<scriptEffectFade>().m_lifeS = 0.3f;

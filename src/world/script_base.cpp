@@ -56,8 +56,39 @@ void scriptBase::onDisable() {
 void scriptBase::touch(const engine::Collision& c) {
     if (m_inEditor || !c.other || !c.other->compareTag(SceneTags::TAG_PLAYER))
         return;
-    if (scriptRocketShip* ship = level_ships::Find(c.other))
+    scriptRocketShip* ship = level_ships::Find(c.other);
+    if (!ship)
+        return;
+    // Braking and clocking a ship stuck under the pad would pin it there: every push away from
+    // the pad is braked, and its clock could even "land" it upside down beneath the pad.
+    if (IsOnLandingSide(*ship))
         ROVOD_ShipTouches(*ship, engine().clock().fixedDeltaTime);
+    else
+        ship->m_collidingWithABase = false;
+}
+
+scriptBase::PadBox scriptBase::Box() const {
+    const engine::Vec3 at = transform().position();
+    PadBox box{at.x, at.x, at.y, at.y};
+    if (const auto* pad = gameObject().getComponent<engine::PolygonCollider>()) {
+        const engine::Vec3 scale = transform().lossyScale();
+        bool first = true;
+        for (engine::Vec2 p : pad->outline()) {
+            const float x = at.x + p.x * scale.x, y = at.y + p.y * scale.y;
+            box.left = first ? x : std::min(box.left, x);
+            box.right = first ? x : std::max(box.right, x);
+            box.bottom = first ? y : std::min(box.bottom, y);
+            box.top = first ? y : std::max(box.top, y);
+            first = false;
+        }
+    }
+    return box;
+}
+
+bool scriptBase::IsOnLandingSide(const scriptRocketShip& ship) const {
+    const PadBox box = Box();
+    const float y = ship.Position().y;
+    return ship.m_gravity >= 0.0f ? y > box.top : y < box.bottom;
 }
 
 void scriptBase::onCollisionExit(const engine::Collision& c) {

@@ -47,6 +47,15 @@ public:
 
     // One physics step of a ship touching the pad: the landing clock and the braking.
     void ROVOD_ShipTouches(scriptRocketShip& ship, float deltaTime);
+    // The pad's faces in the world (axis-aligned: pads are not rotated).
+    struct PadBox {
+        float left = 0.0f, right = 0.0f, bottom = 0.0f, top = 0.0f;
+    };
+    PadBox Box() const;
+    // Whether the ship is on the pad's landing face: above its top under downward gravity, below
+    // its underside when gravity pulls up. A ship caught beside or beneath the pad (where blasts
+    // have dug the ground away) only bumps into it.
+    bool IsOnLandingSide(const scriptRocketShip& ship) const;
 
     void onCollisionEnter(const engine::Collision& c) override { touch(c); }
     void onCollisionStay(const engine::Collision& c) override { touch(c); }

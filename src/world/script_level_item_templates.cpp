@@ -59,10 +59,8 @@ engine::PolygonDef boxDef(float x0, float y0, float x1, float y1, bool trigger =
 void registerBase(engine::Engine& engine, const char* name, const char* buildingName, int type) {
     engine.registerTemplate(name, [name, type](engine::Engine& e) -> engine::GameObject& {
         engine::GameObject& o = tagged(e, name, SceneTags::TAG_BASE);
-        engine::Material m;
-        m.drawOrder = LevelObjectLooks::DRAW_ORDER_PAD;
-        m.lit = false;
-        o.addComponent<engine::MeshRenderer>(LevelObjectLooks::PadMesh(type), m);
+        o.addComponent<engine::MeshRenderer>(LevelObjectLooks::PadMesh(type),
+                                             engine::Material::unlit(LevelObjectLooks::DRAW_ORDER_PAD));
         engine::PolygonDef pad = boxDef(-0.5f, -10.0f, 0.5f, 10.0f);
         pad.material.friction = 0.9f;
         o.addComponent<engine::PolygonCollider>(pad);
@@ -71,10 +69,8 @@ void registerBase(engine::Engine& engine, const char* name, const char* building
     });
     engine.registerTemplate(buildingName, [buildingName, type](engine::Engine& e) -> engine::GameObject& {
         engine::GameObject& o = tagged(e, buildingName, SceneTags::TAG_BASE_BUILDING);
-        engine::Material m;
-        m.drawOrder = LevelObjectLooks::DRAW_ORDER_BUILDING;
-        m.lit = false;
-        o.addComponent<engine::MeshRenderer>(LevelObjectLooks::BuildingMesh(type), m);
+        o.addComponent<engine::MeshRenderer>(LevelObjectLooks::BuildingMesh(type),
+                                             engine::Material::unlit(LevelObjectLooks::DRAW_ORDER_BUILDING));
         // For picking in the editor; a match drops it.
         o.addComponent<engine::PolygonCollider>(boxDef(-100.0f, -40.0f, 100.0f, 100.0f, true));
         return o;
@@ -280,10 +276,8 @@ void registerLevelItemTemplates(engine::Engine& engine) {
         engine.registerTemplate(
             decorationTemplateName(t), [t, texture](engine::Engine& e) -> engine::GameObject& {
                 engine::GameObject& o = tagged(e, "Decoration", SceneTags::TAG_DECORATION);
-                engine::Material m;
+                engine::Material m = engine::Material::unlit(scriptDecoration::BEHIND_DRAW_ORDER);
                 m.texture = texture;
-                m.drawOrder = scriptDecoration::BEHIND_DRAW_ORDER;
-                m.lit = false;
                 o.addComponent<engine::MeshRenderer>(LevelObjectLooks::DecorationQuad(), m);
                 // For picking in the editor; a match drops it.
                 o.addComponent<engine::PolygonCollider>(boxDef(-0.5f, -0.5f, 0.5f, 0.5f, true));
@@ -294,10 +288,9 @@ void registerLevelItemTemplates(engine::Engine& engine) {
     for (int t = 0; t < SpawnPointTypeIds::TYPES_MAX; ++t) {
         engine.registerTemplate(spawnPointTemplateName(t), [t](engine::Engine& e) -> engine::GameObject& {
             engine::GameObject& o = tagged(e, "Spawn Point", SceneTags::TAG_SPAWN_POINT);
-            engine::Material m;
-            m.drawOrder = LevelObjectLooks::DRAW_ORDER_OBJECT + 2;
-            m.lit = false;
-            o.addComponent<engine::MeshRenderer>(LevelObjectLooks::SpawnPointMesh(t), m);
+            o.addComponent<engine::MeshRenderer>(
+                LevelObjectLooks::SpawnPointMesh(t),
+                engine::Material::unlit(LevelObjectLooks::DRAW_ORDER_OBJECT + 2));
             o.addComponent<scriptSpawnPoint>().m_type = t;
             return o;
         });

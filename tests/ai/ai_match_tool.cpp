@@ -1,11 +1,13 @@
 // Plays a headless match of four AI pilots and reports how they fare:
 //   ai_match_tool [minutes of game time, default 10] [built-in level id, 0: the AI test cave]
 //                 [trace [every N steps, default 50]]
+// The match's random seed comes from AI_MATCH_SEED (default 11), so runs can be repeated or varied.
 // Prints, per pilot and in total, the kills, the landings on a base while repairing or refuelling,
 // and the longest time a pilot stayed within 100 units of one point ("stuck"; time standing on a
 // base while it is serviced is not counted).
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -65,7 +67,9 @@ int main(int argc, char** argv) {
     }
     const bool trace = argc > 3 && std::string(argv[3]) == "trace";
     const int traceEvery = argc > 4 ? std::max(1, std::atoi(argv[4])) : 50;
-    AIMatch match(11);
+    const char* seedText = std::getenv("AI_MATCH_SEED");
+    const uint64_t seed = seedText ? std::strtoull(seedText, nullptr, 10) : 11u;
+    AIMatch match(seed);
     if (!match.start(level, 3, true)) {
         std::fprintf(stderr, "the match did not start\n");
         return 1;

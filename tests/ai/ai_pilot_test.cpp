@@ -362,4 +362,92 @@ TEST_F(AIPilots, TerrainJustAheadTurnsTheNoseAgainstTheVelocityExceptWhenDocking
     }
 }
 
+TEST_F(AIPilots, APilotWithSomewhereToGoSelfDestructsAfterFifteenSecondsStranded) {
+    // Wedged in a crater, pinned under a pad or out of fuel in a pit: the ship comes back at a
+    // spawn point instead of sitting there for the rest of the match.
+    start(1);
+    match.step(250);
+    place(0, 4000, 1500);
+    place(1, 0, 0);
+    settle();
+    struct Case {
+        const char* what;
+        int state;
+        bool landed;
+        bool destructs;
+    };
+    const Case cases[] = {
+        {"attacking", AI::AI_ATTACK_2, false, true},
+        {"retreating", AI::AI_RETREAT_3, false, true},
+        {"idle, nowhere to go", AI::AI_IDLE, false, false},
+        {"landed and serviced", AI::AI_RETREAT_5, true, false},
+    };
+    for (const Case& c : cases) {
+        scriptRocketShip& s = ship(1);
+        ready(1, c.state);
+        ai(1).m_aiTargetRocketShip = &ship(0).gameObject();
+        ai(1).m_aiTargetBase = match.engine().findWithTag(SceneTags::TAG_BASE);
+        ai(1).m_strandedS = 0;
+        s.m_fuel = 0;
+        s.m_health = s.m_healthMax;
+        s.m_suicidePressed = false;
+        int destructedAt = -1;
+        for (int i = 0; i < 800 && destructedAt < 0; ++i) {
+            ship(1).SetPosition({static_cast<float>(i % 7) * 10.0f, 0, 0});  // rattling in place
+            ship(1).SetVelocity({0, 0});
+            s.m_landed = c.landed;
+            if (c.state == AI::AI_IDLE) {
+                ready(1, AI::AI_IDLE);
+                ai(1).m_aStar.Stop();
+                ship(0).m_specialActivated[0] = GunIds::GUN_WARP;  // nobody to pick
+            }
+            runAI(1);
+            if (s.m_suicidePressed)
+                destructedAt = i;
+        }
+        ship(0).m_specialActivated[0] = -1;
+        if (c.destructs) {
+            EXPECT_GE(destructedAt, 745) << c.what;
+            EXPECT_LE(destructedAt, 751) << c.what;
+            EXPECT_LT(s.m_health, 0.0f) << c.what;
+        } else {
+            EXPECT_EQ(destructedAt, -1) << c.what;
+        }
+    }
+}
+
+// An open cave with a pad hanging in mid-air, as one is left when blasts dig away the ground
+// under it, and a second base on the floor.
+const char* kFloatingPadCave =
+    "cam;0;0;900;scr;1;1;gra;100;"
+    "a0;0;0;0;4;-6000;-3000;6000;-3000;6000;-2600;-6000;-2600;"
+    "a2;0;0;0;50;!b;a2;4000;-2592;0;50;!b;"
+    "a1;-4000;-2480;a1;4000;-2480;a1;-1000;-2480;a1;1000;-2480;";
+
+TEST_F(AIPilots, ARetreatingShipBeneathItsBasesPadGetsOutAndLandsOnTop) {
+    ASSERT_TRUE(match.start(kFloatingPadCave, 1, false));
+    match.step(250);
+    engine::GameObject* pad = nullptr;
+    std::vector<engine::GameObject*> bases;
+    match.engine().findObjectsWithTag(SceneTags::TAG_BASE, bases);
+    for (engine::GameObject* b : bases)
+        if (b->transform().position().y > -100)
+            pad = b;
+    ASSERT_NE(pad, nullptr);
+    place(0, -4000, -2000);
+    place(1, 30, -60);  // right beneath the pad (250 wide, 20 high), nose up at it
+    settle();
+    scriptRocketShip& s = ship(1);
+    s.m_fuel = s.m_fuelMax * 0.2f;  // low: it wants to land and refuel
+    ready(1, AI::AI_RETREAT_3);
+    ai(1).m_aiTargetBase = pad;
+    bool landedOnTop = false;
+    for (int i = 0; i < 1000 && !landedOnTop; ++i) {
+        match.step();
+        landedOnTop = s.m_landed && s.m_landedBase == pad && s.Position().y > 10.0f;
+    }
+    EXPECT_TRUE(landedOnTop) << "at " << s.Position().x << ", " << s.Position().y << " in state "
+                             << ai(1).m_aiState;
+}
+
 }  // namespace

@@ -4,26 +4,17 @@
 //   [frames] [left-handed slots]
 // Landed stands every ship on a plain base, so the landed controls show. Left-handed slots is
 // a list of slot numbers (from 1) such as "2" or "13".
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "../ships/match_level.h"
+#include "../support/test_cave_match.h"
 #include "core/script_game_controller.h"
-#include "core/script_match_data.h"
 #include "core/script_player.h"
-#include "engine/core/engine.h"
 #include "engine/input/input.h"
-#include "engine/net/in_process_transport.h"
-#include "engine/net/network.h"
-#include "engine/render/renderer.h"
 #include "players/pilot_key_table.h"
 #include "players/script_player_profiles.h"
-#include "scenes/register_scenes.h"
 #include "screens/play_type_selection_state.h"
-#include "screens/scene_names.h"
-#include "screens/script_loading_screen_manager.h"
 #include "ships/script_rocket_ship.h"
 
 int main(int argc, char** argv) {
@@ -44,48 +35,16 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    engine::RenderSettings settings;
-    settings.headless = true;
-    engine::Renderer renderer(settings);
-    engine::InProcessHub hub([] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    });
-    auto transport = hub.createTransport();
-    engine::Network network(*transport);
-    engine::Engine e(7);
+    TestCaveMatch match;
     // The interface cameras follow their views' heights as they read input each frame.
     engine::Input input(PilotKeys::PilotAxisBindings());
-    e.provideService(input);
-    e.provideService(renderer);
-    e.provideService(network);
-    scenes::registerScenes(e);
-
-    PlayTypeSelectionState::sm_mode = PlayTypeSelectionState::MODE_LOCAL_MULTIPLAYER;
-    PlayTypeSelectionState::sm_localPlayerCount = players;
-    PlayTypeSelectionState::sm_aiBotsCount = 0;
+    match.engine.provideService(input);
     PlayTypeSelectionState::sm_verticalSplit = split == "v";
     PlayTypeSelectionState::sm_rotateOtherScreen180 = split == "tablet";
     for (int k = 0; k < players; ++k)
         *PlayTypeSelectionState::ProfileID(k) = k;
-    scriptMatchData::sm_levels[0] = 1;
-    scriptMatchData::sm_levelNames[0] = "TEST CAVE";
-    if (!scriptMatchData::InitMatch(true)) {
-        std::fprintf(stderr, "no level to play\n");
+    if (!match.start(players))
         return 1;
-    }
-    scriptMatchData::sm_levelData[0] = kShipsTestLevel;
-    const std::string me = engine::kServerPlayer.toString();
-    scriptMatchData::sm_networkPlayerToString = me;
-    const int colors[4] = {0xFF3030, 0x30A0FF, 0x40E040, 0xFFD020};
-    for (int k = 0; k < players; ++k)
-        scriptMatchData::AddRemotePlayer("PLAYER " + std::to_string(k + 1), "", me, k, 0, 0, 0, 0.0f,
-                                         colors[k]);
-    if (network.initializeServer(0, scriptGameController::LOCAL_SERVER_PORT) !=
-        engine::ConnectionError::None) {
-        std::fprintf(stderr, "could not start the local server\n");
-        return 1;
-    }
-    scriptLoadingScreenManager::LoadThrough(e, SceneNames::IN_GAME);
     // The profiles made first, so their defaults do not undo the choice below.
     scriptPlayerProfiles::EnsureInitialised();
     for (int k = 0; k < players; ++k) {
@@ -106,15 +65,12 @@ int main(int argc, char** argv) {
                     ship->m_landedBaseType = 0;
                     ship->m_landingTimer = ship->m_landingTimeLimit;
                 }
-        network.poll();
-        input.beginFrame();
-        e.tick(1.0f / 60.0f);
-        renderer.render(e);
+        match.frame(&input);
     }
     if (scriptGameController::sm_this)
         for (scriptPlayer* p : scriptGameController::sm_this->m_players)
             if (const scriptRocketShip* ship = p ? p->RocketShip() : nullptr)
                 std::printf("slot %d landed %d turn %d\n", p->m_localPlayerIndex, ship->m_landed ? 1 : 0,
                             p->m_hudQuarterTurn);
-    return renderer.saveScreenshot(argv[1]) ? 0 : 1;
+    return match.save(argv[1]) ? 0 : 1;
 }

@@ -1,24 +1,13 @@
 // Plays the small test cave as a local match headless and saves a frame:
 //   ships_match_shot OUT.png [frames] [local players 1..4] [thrust: 0 or 1]
 // With thrust on, every pilot holds thrust and left for the whole run.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
+#include "../support/test_cave_match.h"
 #include "core/script_game_controller.h"
-#include "core/script_match_data.h"
 #include "core/script_player.h"
-#include "engine/core/engine.h"
-#include "engine/net/in_process_transport.h"
-#include "engine/net/network.h"
 #include "engine/render/camera.h"
-#include "engine/render/renderer.h"
-#include "match_level.h"
-#include "scenes/register_scenes.h"
-#include "screens/play_type_selection_state.h"
-#include "screens/scene_names.h"
-#include "screens/script_loading_screen_manager.h"
 #include "ships/script_rocket_ship.h"
 
 int main(int argc, char** argv) {
@@ -34,41 +23,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    engine::RenderSettings settings;
-    settings.headless = true;
-    engine::Renderer renderer(settings);
-    engine::InProcessHub hub([] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    });
-    auto transport = hub.createTransport();
-    engine::Network network(*transport);
-    engine::Engine e(7);
-    e.provideService(renderer);
-    e.provideService(network);
-    scenes::registerScenes(e);
-
-    PlayTypeSelectionState::sm_mode = PlayTypeSelectionState::MODE_LOCAL_MULTIPLAYER;
-    PlayTypeSelectionState::sm_localPlayerCount = players;
-    PlayTypeSelectionState::sm_aiBotsCount = 0;
-    scriptMatchData::sm_levels[0] = 1;
-    scriptMatchData::sm_levelNames[0] = "TEST CAVE";
-    if (!scriptMatchData::InitMatch(true)) {
-        std::fprintf(stderr, "no level to play\n");
+    TestCaveMatch match;
+    if (!match.start(players))
         return 1;
-    }
-    scriptMatchData::sm_levelData[0] = kShipsTestLevel;
-    const std::string me = engine::kServerPlayer.toString();
-    scriptMatchData::sm_networkPlayerToString = me;
-    const int colors[4] = {0xFF3030, 0x30A0FF, 0x40E040, 0xFFD020};
-    for (int k = 0; k < players; ++k)
-        scriptMatchData::AddRemotePlayer("PLAYER " + std::to_string(k + 1), "", me, k, 0, 0, 0, 0.0f,
-                                         colors[k]);
-    if (network.initializeServer(0, scriptGameController::LOCAL_SERVER_PORT) !=
-        engine::ConnectionError::None) {
-        std::fprintf(stderr, "could not start the local server\n");
-        return 1;
-    }
-    scriptLoadingScreenManager::LoadThrough(e, SceneNames::IN_GAME);
     bool typesPicked = false;
     for (int i = 0; i < frames; ++i) {
         // Each pilot swaps to another ship type once the ships are there, so all four show.
@@ -84,9 +41,7 @@ int main(int argc, char** argv) {
                     p->m_buttonThrustDown = true;
                     p->m_buttonLeftDown = (i / 30) % 2 == 0;
                 }
-        network.poll();
-        e.tick(1.0f / 60.0f);
-        renderer.render(e);
+        match.frame();
     }
     // Where everyone ended up, for reading alongside the picture.
     if (scriptGameController::sm_this)
@@ -105,5 +60,5 @@ int main(int argc, char** argv) {
                 }
                 std::printf("\n");
             }
-    return renderer.saveScreenshot(argv[1]) ? 0 : 1;
+    return match.save(argv[1]) ? 0 : 1;
 }

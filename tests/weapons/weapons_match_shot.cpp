@@ -3,25 +3,16 @@
 //   weapons_match_shot OUT.png [frames] [camera half-height] [specials: 0 or 1]
 // With specials on, the gunners instead heal, megathrust, cloak and zap each other.
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "../ships/match_level.h"
+#include "../support/test_cave_match.h"
 #include "core/script_game_controller.h"
-#include "core/script_match_data.h"
 #include "core/script_player.h"
 #include "engine/core/engine.h"
-#include "engine/net/in_process_transport.h"
-#include "engine/net/network.h"
 #include "engine/render/camera.h"
-#include "engine/render/renderer.h"
-#include "scenes/register_scenes.h"
-#include "screens/play_type_selection_state.h"
-#include "screens/scene_names.h"
-#include "screens/script_loading_screen_manager.h"
 #include "ships/rocket_ship_factory.h"
 #include "ships/script_rocket_ship.h"
 
@@ -48,37 +39,11 @@ int main(int argc, char** argv) {
     const float size = argc > 3 ? static_cast<float>(std::atof(argv[3])) : 620.0f;
     const bool specials = argc > 4 && std::atoi(argv[4]) != 0;
 
-    engine::RenderSettings settings;
-    settings.headless = true;
-    engine::Renderer renderer(settings);
-    engine::InProcessHub hub([] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    });
-    auto transport = hub.createTransport();
-    engine::Network network(*transport);
-    engine::Engine e(7);
-    e.provideService(renderer);
-    e.provideService(network);
-    scenes::registerScenes(e);
-
-    PlayTypeSelectionState::sm_mode = PlayTypeSelectionState::MODE_LOCAL_MULTIPLAYER;
-    PlayTypeSelectionState::sm_localPlayerCount = 1;
-    PlayTypeSelectionState::sm_aiBotsCount = 0;
-    scriptMatchData::sm_levels[0] = 1;
-    scriptMatchData::sm_levelNames[0] = "TEST CAVE";
-    if (!scriptMatchData::InitMatch(true)) {
-        std::fprintf(stderr, "no level to play\n");
+    TestCaveMatch match;
+    if (!match.start(1))
         return 1;
-    }
-    scriptMatchData::sm_levelData[0] = kShipsTestLevel;
-    const std::string me = engine::kServerPlayer.toString();
-    scriptMatchData::sm_networkPlayerToString = me;
-    scriptMatchData::AddRemotePlayer("PLAYER 1", "", me, 0, 0, 0, 0, 0.0f, 0xFF3030);
-    if (network.initializeServer(0, GC::LOCAL_SERVER_PORT) != engine::ConnectionError::None) {
-        std::fprintf(stderr, "could not start the local server\n");
-        return 1;
-    }
-    scriptLoadingScreenManager::LoadThrough(e, SceneNames::IN_GAME);
+    engine::Engine& e = match.engine;
+    const std::string& me = match.me;
 
     // Four gunners around the middle of the cave, each with its own set of weapons.
     const std::array<Gunner, 4> gunners = {{
@@ -154,14 +119,12 @@ int main(int argc, char** argv) {
                     camera->setOrthographicSize(size);
             }
         }
-        network.poll();
-        e.tick(1.0f / 60.0f);
-        renderer.render(e);
+        match.frame();
     }
     std::vector<engine::GameObject*> bullets;
     e.findObjectsWithTag("Bullet", bullets);
     std::vector<engine::GameObject*> effects;
     e.findObjectsWithTag("Effect", effects);
     std::printf("%zu projectiles and %zu effects in flight\n", bullets.size(), effects.size());
-    return renderer.saveScreenshot(argv[1]) ? 0 : 1;
+    return match.save(argv[1]) ? 0 : 1;
 }

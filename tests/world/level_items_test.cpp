@@ -79,6 +79,38 @@ TEST_F(LevelObjectsTest, AShipSettlingOnAPadLandsAndRefuelsAtThePadsRate) {
     EXPECT_NEAR(s.m_fuel, 5.0f + base.m_refuelHealthSpeed, 0.3f);
 }
 
+TEST_F(LevelObjectsTest, OnlyTheLandingFaceOfAPadDocksAShipBeneathItJustBumpsIntoIt) {
+    // A pad over a blasted-away crater: a ship pressed against its underside (by thrust, here by
+    // the world's pull) must neither land there nor be braked, or it stays pinned beneath it.
+    // Under upward gravity the underside is the landing face.
+    engine::PhysicsScene::of(engine).world().setGravity({0.0f, 200.0f});
+    struct Case {
+        const char* what;
+        float levelGravity;
+        bool lands;
+    };
+    const Case cases[] = {{"beneath, gravity down", 100.0f, false}, {"beneath, gravity up", -100.0f, true}};
+    for (const Case& c : cases) {
+        scriptBase& base = addBase(*templates, {0, 0, 0}, scriptBase::TYPE_BASE, 100);
+        scriptRocketShip& s = ship({0, -60, 0});
+        s.m_gravity = c.levelGravity;
+        steps(150);
+        EXPECT_EQ(s.m_landed, c.lands) << c.what;
+        EXPECT_EQ(s.m_collidingWithABase, c.lands) << c.what;
+        EXPECT_EQ(s.m_landedBase, c.lands ? &base.gameObject() : nullptr) << c.what;
+        // Pushed sideways, a ship beneath a pad slides on (friction only); one on the landing
+        // face is braked to a stop.
+        s.Body()->setVelocity({80.0f, 0.0f});
+        steps(10);
+        if (c.lands)
+            EXPECT_LT(s.Body()->velocity().x, 10.0f) << c.what;
+        else
+            EXPECT_GT(s.Body()->velocity().x, 40.0f) << c.what;
+        engine.destroyImmediate(&s.gameObject());
+        engine.destroyImmediate(&base.gameObject());
+    }
+}
+
 TEST_F(LevelObjectsTest, BaseSizesAreClampedAndAMatchDropsTheBuildingsCollider) {
     scriptBase& base = addBase(*templates, {0, 0, 0}, scriptBase::TYPE_BASE, 600);
     EXPECT_FLOAT_EQ(base.m_scale, 500.0f);

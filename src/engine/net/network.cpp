@@ -396,7 +396,7 @@ bool Network::sendRpc(NetworkView& view, std::string_view name, RpcTarget target
     }
     // The sender's own run goes through the same decoding as everyone else's.
     if (runHere)
-        dispatchRpc(m_out);
+        dispatchRpc(m_out, time());
     return true;
 }
 
@@ -698,7 +698,8 @@ void Network::onClientPacket(std::span<const uint8_t> data) {
             if (*type == PacketType::Rpc) {
                 detail::RpcHeader header;
                 PeerEntry* server = findPeer(m_serverPeer);
-                valid = server && detail::decodeRpc(data, header, slot->args, time(), &server->names->received);
+                valid =
+                    server && detail::decodeRpc(data, header, slot->args, time(), &server->names->received);
                 if (!valid && header.unknownName) {
                     ++m_stats.unknownRpcName;
                     leaveDispatch();
@@ -735,37 +736,37 @@ void Network::onClientPacket(std::span<const uint8_t> data) {
 
 void Network::deliverLocal(std::span<const uint8_t> data) {
     if (m_queueRunning && m_held.empty()) {
-        dispatch(data);
+        dispatch(data, time());
         return;
     }
     if (m_held.size() >= m_config.maxHeldPackets || m_heldBytes + data.size() > m_config.maxHeldBytes) {
         ++m_stats.heldOverflow;
         return;
     }
-    m_held.emplace_back(data.begin(), data.end());
+    m_held.push_back(HeldPacket{Bytes(data.begin(), data.end()), time()});
     m_heldBytes += data.size();
 }
 
 void Network::runHeld() {
     // Each packet leaves the queue before it runs: a handler may pause the queue again.
     while (m_queueRunning && !m_held.empty()) {
-        Bytes packet = std::move(m_held.front());
+        HeldPacket held = std::move(m_held.front());
         m_held.pop_front();
-        m_heldBytes -= packet.size();
-        dispatch(packet);
+        m_heldBytes -= held.packet.size();
+        dispatch(held.packet, held.receivedAt);
     }
 }
 
-void Network::dispatch(std::span<const uint8_t> data) {
+void Network::dispatch(std::span<const uint8_t> data, double receivedAt) {
     const auto type = detail::packetType(data);
     if (!type)
         return;
     switch (*type) {
         case PacketType::Rpc:
-            dispatchRpc(data);
+            dispatchRpc(data, receivedAt);
             return;
         case PacketType::State:
-            dispatchState(data);
+            dispatchState(data, receivedAt);
             return;
         case PacketType::Destroy: {
             detail::DestroyPacket packet;
@@ -794,12 +795,12 @@ Network::DispatchSlot* Network::enterDispatch() {
     return &m_slots[static_cast<size_t>(m_dispatchDepth++)];
 }
 
-void Network::dispatchRpc(std::span<const uint8_t> data) {
+void Network::dispatchRpc(std::span<const uint8_t> data, double receivedAt) {
     DispatchSlot* slot = enterDispatch();
     if (!slot)
         return;
     detail::RpcHeader header;
-    if (!detail::decodeRpc(data, header, slot->args, time())) {
+    if (!detail::decodeRpc(data, header, slot->args, receivedAt)) {
         ++m_stats.malformed;
         leaveDispatch();
         return;
@@ -824,12 +825,12 @@ void Network::dispatchRpc(std::span<const uint8_t> data) {
     leaveDispatch();
 }
 
-void Network::dispatchState(std::span<const uint8_t> data) {
+void Network::dispatchState(std::span<const uint8_t> data, double receivedAt) {
     DispatchSlot* slot = enterDispatch();
     if (!slot)
         return;
     detail::StateHeader header;
-    if (!detail::decodeState(data, header, slot->args, time())) {
+    if (!detail::decodeState(data, header, slot->args, receivedAt)) {
         ++m_stats.malformed;
         leaveDispatch();
         return;

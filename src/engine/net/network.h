@@ -137,8 +137,8 @@ private:
 
     struct PeerEntry {
         PeerId peer = kNoPeer;
-        NetworkPlayer player;  // none until the server has welcomed it
-        double since = 0.0;    // local time of the transport connection
+        NetworkPlayer player;                     // none until the server has welcomed it
+        double since = 0.0;                       // local time of the transport connection
         std::shared_ptr<detail::RpcNames> names;  // the call names taught each way on this connection
     };
     struct BufferedCall {
@@ -182,9 +182,10 @@ private:
     void relayState(NetworkPlayer from, std::span<const uint8_t> data);
     void relayDestroy(NetworkPlayer from, std::span<const uint8_t> data);
     void deliverLocal(std::span<const uint8_t> data);
-    void dispatch(std::span<const uint8_t> data);
-    void dispatchRpc(std::span<const uint8_t> data);
-    void dispatchState(std::span<const uint8_t> data);
+    // receivedAt: the network time the packet arrived, next to which its wrapped time is read.
+    void dispatch(std::span<const uint8_t> data, double receivedAt);
+    void dispatchRpc(std::span<const uint8_t> data, double receivedAt);
+    void dispatchState(std::span<const uint8_t> data, double receivedAt);
     void destroyLocal(NetworkViewId id);
     // Tells every other device that this device's view has ended here.
     void sendDestroyElsewhere(NetworkViewId id);
@@ -234,7 +235,11 @@ private:
 
     std::vector<BufferedCall> m_buffered;
     size_t m_bufferedBytes = 0;
-    std::deque<Bytes> m_held;
+    struct HeldPacket {
+        Bytes packet;
+        double receivedAt = 0.0;
+    };
+    std::deque<HeldPacket> m_held;
     size_t m_heldBytes = 0;
     bool m_queueRunning = true;
 

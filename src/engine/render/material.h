@@ -17,6 +17,15 @@ struct Material {
     // Lit materials take the scene's ambient light and point lights; interface and
     // background art usually is not.
     bool lit = true;
+
+    // White, untextured and not lit: the usual material of the game's flat procedural looks.
+    static Material unlit(int drawOrder, BlendMode blend = BlendMode::Alpha) {
+        Material m;
+        m.drawOrder = drawOrder;
+        m.blend = blend;
+        m.lit = false;
+        return m;
+    }
 };
 
 }  // namespace engine

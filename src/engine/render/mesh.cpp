@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/mesh_shapes.h"
+
 namespace engine {
 
 PixelRect viewportPixels(const ViewportRect& v, int screenWidth, int screenHeight) {
@@ -59,11 +61,7 @@ std::shared_ptr<Mesh> Mesh::makeQuad(float width, float height, Color color) {
 
 std::shared_ptr<Mesh> Mesh::makePolygon(const std::vector<Vec2>& outline, Color color) {
     auto mesh = std::make_shared<Mesh>();
-    for (Vec2 p : outline)
-        mesh->vertices.emplace_back(p);
-    mesh->colors.assign(outline.size(), color);
-    for (uint32_t i = 1; i + 1 < outline.size(); ++i)
-        mesh->indices.insert(mesh->indices.end(), {0, i, i + 1});
+    appendConvex(*mesh, outline, color);
     mesh->recalculateBounds();
     return mesh;
 }

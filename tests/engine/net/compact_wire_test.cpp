@@ -157,7 +157,8 @@ TEST(CompactWire, OutOfRangeCompactValuesAreRefused) {
         w.f32(0.0f);
     })) << "a plane vector that is no number";
     EXPECT_TRUE(refused([](ByteWriter& w) { w.u8(9); })) << "an unknown tag";
-    EXPECT_TRUE(refused([](ByteWriter& w) { w.u8(18), w.svar(1 << 20); })) << "a whole float out of its range";
+    EXPECT_TRUE(refused([](ByteWriter& w) { w.u8(18), w.svar(1 << 20); }))
+        << "a whole float out of its range";
     EXPECT_TRUE(refused([](ByteWriter& w) { w.u8(19), w.svar(1); })) << "a whole vector cut short";
 }
 
@@ -185,9 +186,41 @@ TEST(CompactWire, AStateRecordsTimeComesBackNextToTheReceiversClock) {
     }
 }
 
+TEST(CompactWire, APacketsLastByteArrayRunsToItsEndWithoutALength) {
+    const NetArgs last{NetValue(int32_t{5}), NetValue(Bytes(200, 7))};
+    const NetArgs first{NetValue(Bytes(200, 7)), NetValue(int32_t{5})};
+    Bytes a, b;
+    ASSERT_TRUE(encodeState(a, {NetworkViewId{NetworkPlayer{1}, 9}, 1.0, 3}, last));
+    ASSERT_TRUE(encodeState(b, {NetworkViewId{NetworkPlayer{1}, 9}, 1.0, 3}, first));
+    EXPECT_EQ(a.size() + 2, b.size()) << "200 takes two bytes as a length";
+    for (const auto& [packet, values] : {std::pair{a, last}, std::pair{b, first}}) {
+        StateHeader h;
+        NetArgs back{NetValue(Bytes(500, 1))};  // reused storage
+        ASSERT_TRUE(decodeState(packet, h, back));
+        EXPECT_EQ(back, values);
+    }
+    for (const NetArgs& args : {NetArgs{NetValue(Bytes{})}, NetArgs{NetValue(Bytes(kMaxBytesArgument, 1))}}) {
+        RpcHeader h;
+        h.sender = NetworkPlayer{1};
+        h.view = NetworkViewId::scene(1);
+        h.name = "Call";
+        Bytes call;
+        ASSERT_TRUE(encodeRpc(call, h, args));
+        NetArgs back;
+        ASSERT_TRUE(decodeRpc(call, h, back));
+        EXPECT_EQ(back, args);
+    }
+    Bytes over{21};
+    over.resize(1 + kMaxBytesArgument + 1);
+    ByteReader r(over);
+    NetValue v;
+    EXPECT_FALSE(readCompactValue(r, v)) << "over the limit for a byte array";
+}
+
 // A call in its own form and the header read back from it.
 struct Call {
-    explicit Call(std::string_view name, NetArgs args = {NetValue(int32_t{7}), NetValue(0.25f)}) : args(args) {
+    explicit Call(std::string_view name, NetArgs args = {NetValue(int32_t{7}), NetValue(0.25f)})
+        : args(args) {
         RpcHeader h;
         h.sender = NetworkPlayer{1};
         h.view = NetworkViewId::scene(1);
@@ -247,6 +280,36 @@ TEST(CompactWire, ACallNameTravelsOncePerConnectionThenAsItsId) {
     EXPECT_EQ(*otherReceived.find(0), "RPCHandleExplosion");
 }
 
+// A call that arrives by id must still fit a packet once its name is written out (to be kept,
+// run, or passed on under another connection's table), or it is refused on arrival.
+TEST(CompactWire, ACallTooBigForItsWrittenOutNameIsRefused) {
+    const Bytes biggest(kMaxBytesArgument, 1);
+    const Call call("Call", {NetValue(biggest), NetValue(biggest), NetValue(biggest), NetValue(Bytes{})});
+    RpcNamesSent sent;
+    RpcNamesReceived received;
+    RpcHeader h;
+    NetArgs args;
+    ASSERT_TRUE(decodeRpc(call.forConnection(sent), h, args, 0.0, &received));
+    const Bytes byId = call.forConnection(sent);
+    // The last byte array runs to the end, so growing the packet grows it.
+    const struct {
+        size_t size;
+        bool accepted;
+    } cases[] = {{kMaxPacketBytes - kMaxRpcNameRefBytes + 1, true},  // its one-byte id makes room for a name
+                 {kMaxPacketBytes - kMaxRpcNameRefBytes + 2, false},
+                 {kMaxPacketBytes, false}};
+    for (const auto& c : cases) {
+        Bytes p = byId;
+        p.resize(c.size);
+        EXPECT_EQ(decodeRpc(p, h, args, 0.0, &received), c.accepted) << c.size;
+        if (c.accepted) {
+            Bytes own;
+            writeRpcFor(p, h, nullptr, own);
+            EXPECT_LE(own.size(), kMaxPacketBytes);
+        }
+    }
+}
+
 TEST(CompactWire, ABrokenCallTeachesNothingAndAFullTableWritesNamesOut) {
     const Call call("Call");
     RpcNamesSent sent;
@@ -263,7 +326,8 @@ TEST(CompactWire, ABrokenCallTeachesNothingAndAFullTableWritesNamesOut) {
     RpcNamesSent full;
     RpcNamesReceived fullReceived;
     for (size_t i = 0; i < kMaxRpcNamesPerConnection; ++i)
-        ASSERT_TRUE(decodeRpc(Call("N" + std::to_string(i)).forConnection(full), h, args, 0.0, &fullReceived));
+        ASSERT_TRUE(
+            decodeRpc(Call("N" + std::to_string(i)).forConnection(full), h, args, 0.0, &fullReceived));
     EXPECT_EQ(fullReceived.size(), kMaxRpcNamesPerConnection);
     for (int i = 0; i < 2; ++i) {
         const Bytes p = call.forConnection(full);

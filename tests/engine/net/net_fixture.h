@@ -134,13 +134,14 @@ public:
     RawClient(InProcessHub& hub, std::function<void()> pump)
         : m_transport(hub.createTransport()), m_pump(pump) {}
 
-    // Connects, introduces itself and returns the player number the server gave it.
-    NetworkPlayer join(int port) {
+    // Connects, introduces itself and returns the player number the server gave it (none when
+    // refused).
+    NetworkPlayer join(int port, uint16_t version = detail::kProtocolVersion) {
         EXPECT_EQ(m_transport->connect("127.0.0.1", static_cast<uint16_t>(port), m_peer),
                   ConnectionError::None);
         m_pump();
         Bytes out;
-        detail::encode(out, detail::HelloPacket{});
+        detail::encode(out, detail::HelloPacket{detail::kProtocolMagic, version});
         m_transport->send(m_peer, out, Delivery::Reliable);
         m_pump();
         TransportEvent e;

@@ -90,6 +90,32 @@ TEST_F(NetSession, RecordsOvertakenOnTheWayAreDroppedSoOnlyNewerOnesApply) {
     EXPECT_TRUE(std::is_sorted(copy.body->receivedTimestamps.begin(), copy.body->receivedTimestamps.end()));
 }
 
+// Records carry a short wrapped time; one held through a long scene change must still be read
+// next to the time it arrived, not the time it finally runs.
+TEST_F(NetSession, RecordsHeldWhileTheQueueIsPausedKeepTheTimeTheyWereSent) {
+    Device& s = server();
+    Device& a = client();
+    const NetworkViewId id = s.network.allocateViewId();
+    makeShip(s, id);
+    Ship copy = makeShip(a, id);
+    pump(10);
+    a.network.setMessageQueueRunning(false);
+    const double pausedAt = s.network.time();
+    const double period = detail::kStateTimePeriodMs / 1000.0;
+    pump(static_cast<int>(period * 0.8), 1.0);  // most of a wrap: the first ones are read a half-wrap late
+    const double resumedAt = s.network.time();
+    const size_t before = copy.body->receivedTimestamps.size();
+    a.network.setMessageQueueRunning(true);
+    pump(1);
+    const auto& times = copy.body->receivedTimestamps;
+    ASSERT_GT(times.size(), before + 10);
+    for (size_t i = before; i < times.size(); ++i) {
+        EXPECT_GE(times[i], pausedAt - 0.05) << i;
+        EXPECT_LE(times[i], resumedAt + 1.05) << i;
+    }
+    EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
+}
+
 TEST_F(NetSession, ALocalMatchSendsNoStateRecords) {
     Device& s = add();
     ASSERT_EQ(s.network.initializeServer(0, 25000), ConnectionError::None);

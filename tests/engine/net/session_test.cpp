@@ -104,6 +104,18 @@ TEST_F(NetSession, AFullServerRefusesWithTooManyConnectedPlayers) {
     EXPECT_EQ(s.network.stats().refusedConnections, 1u);
 }
 
+// Devices of an older build read calls differently: they are refused at the door.
+TEST_F(NetSession, AServerRefusesAnotherProtocolVersion) {
+    Device& s = server();
+    for (uint16_t version :
+         {uint16_t(detail::kProtocolVersion - 1), uint16_t(detail::kProtocolVersion + 1)}) {
+        RawClient raw(hub, [this] { pump(3); });
+        EXPECT_FALSE(raw.join(kPort, version).isValid()) << version;
+    }
+    EXPECT_TRUE(s.network.connections().empty());
+    EXPECT_EQ(s.network.stats().refusedConnections, 2u);
+}
+
 TEST_F(NetSession, ImmediateErrorsOfStartingAndConnecting) {
     Device& s = server();
     Device& other = add();

@@ -29,16 +29,6 @@ bool finish(const ByteReader& r) {
     return r.ok() && r.atEnd();
 }
 
-void writeView(ByteWriter& w, NetworkViewId id) {
-    w.i32(id.owner.id);
-    w.u32(id.number);
-}
-NetworkViewId readView(ByteReader& r) {
-    NetworkViewId id;
-    id.owner.id = r.i32();
-    id.number = r.u32();
-    return id;
-}
 // A player field: a real player, or -1 for none where that is allowed.
 NetworkPlayer readPlayer(ByteReader& r, bool allowNone) {
     NetworkPlayer p{r.i32()};
@@ -53,14 +43,15 @@ double readTime(ByteReader& r) {
     return t;
 }
 
+// A count, then the values. The count keeps every cut-short packet detectable.
 bool writeValues(ByteWriter& w, std::span<const NetValue> values, size_t maxCount, size_t maxBytes) {
     if (values.size() > maxCount)
         return false;
     w.u8(static_cast<uint8_t>(values.size()));
-    for (const NetValue& v : values) {
-        if (!checkValue(v))
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (!checkValue(values[i]))
             return false;
-        writeCompactValue(w, v);
+        writeCompactValue(w, values[i], i + 1 == values.size());
         if (w.size() > maxBytes)
             return false;
     }
@@ -73,7 +64,7 @@ bool readValues(ByteReader& r, NetArgs& values, size_t maxCount) {
         r.fail();
         return false;
     }
-    // Reuses the elements already there, so strings keep their storage between calls.
+    // Reuses the elements already there, so byte arrays keep their storage between records.
     values.resize(count);
     for (size_t i = 0; i < count; ++i)
         if (!readCompactValue(r, values[i]))
@@ -107,16 +98,22 @@ void writeNameRef(ByteWriter& w, uint64_t ref, std::string_view name) {
     }
 }
 
-// Calls and records carry their time as wrapped milliseconds in three bytes.
+// Calls carry their time as wrapped milliseconds in three bytes, state records in two.
 void writeWrappedTime(ByteWriter& w, double t) {
-    const uint32_t ms = wrappedStateMillis(t);
+    const uint32_t ms = wrappedStateMillis(t, kCallTimePeriodMs);
     w.u8(static_cast<uint8_t>(ms));
     w.u16(static_cast<uint16_t>(ms >> 8));
 }
 double readWrappedTime(ByteReader& r, double referenceTime) {
     uint32_t ms = r.u8();
     ms |= static_cast<uint32_t>(r.u16()) << 8;
-    return unwrapStateTime(ms, referenceTime);
+    return unwrapStateTime(ms, referenceTime, kCallTimePeriodMs);
+}
+void writeStateTime(ByteWriter& w, double t) {
+    w.u16(static_cast<uint16_t>(wrappedStateMillis(t)));
+}
+double readStateTime(ByteReader& r, double referenceTime) {
+    return unwrapStateTime(r.u16(), referenceTime);
 }
 
 }  // namespace
@@ -154,15 +151,17 @@ void encode(Bytes& out, const PongPacket& p) {
     w.f64(p.clientTime);
     w.f64(p.serverTime);
 }
+// Destructions follow every projectile's end: players and views as variable-length numbers.
 void encode(Bytes& out, const DestroyPacket& p) {
     ByteWriter w = start(out, PacketType::Destroy);
-    w.i32(p.sender.id);
-    writeView(w, p.view);
+    w.svar(p.sender.id);
+    w.svar(p.view.owner.id);
+    w.uvar(packViewNumber(p.view.number));
 }
 void encode(Bytes& out, const DestroyPlayerObjectsPacket& p) {
     ByteWriter w = start(out, PacketType::DestroyPlayerObjects);
-    w.i32(p.sender.id);
-    w.i32(p.player.id);
+    w.svar(p.sender.id);
+    w.svar(p.player.id);
 }
 
 bool encodeRpc(Bytes& out, const RpcHeader& h, std::span<const NetValue> args) {
@@ -188,19 +187,9 @@ bool encodeState(Bytes& out, const StateHeader& h, std::span<const NetValue> val
     w.uvar(packViewNumber(h.view.number));
     if (!std::isfinite(h.timestamp))
         return false;
-    writeWrappedTime(w, h.timestamp);
+    writeStateTime(w, h.timestamp);
     w.uvar(h.sequence);
-    if (values.size() > kMaxStateValues)
-        return false;
-    w.u8(static_cast<uint8_t>(values.size()));
-    for (const NetValue& v : values) {
-        if (!checkValue(v))
-            return false;
-        writeCompactValue(w, v);
-        if (w.size() > kMaxPacketBytes)
-            return false;
-    }
-    return true;
+    return writeValues(w, values, kMaxStateValues, kMaxPacketBytes);
 }
 
 bool decode(std::span<const uint8_t> in, HelloPacket& p) {
@@ -233,16 +222,16 @@ bool decode(std::span<const uint8_t> in, PongPacket& p) {
 }
 bool decode(std::span<const uint8_t> in, DestroyPacket& p) {
     ByteReader r = open(in, PacketType::Destroy);
-    p.sender = readPlayer(r, false);
-    p.view = readView(r);
+    p.sender = compactPlayer(r, false);
+    p.view = compactView(r);
     if (!p.view.isValid())
         r.fail();
     return finish(r);
 }
 bool decode(std::span<const uint8_t> in, DestroyPlayerObjectsPacket& p) {
     ByteReader r = open(in, PacketType::DestroyPlayerObjects);
-    p.sender = readPlayer(r, false);
-    p.player = readPlayer(r, false);
+    p.sender = compactPlayer(r, false);
+    p.player = compactPlayer(r, false);
     return finish(r);
 }
 
@@ -287,8 +276,7 @@ void readRpcHeader(ByteReader& r, RpcHeader& h, double referenceTime, const RpcN
     }
     h.nameField.end = static_cast<uint32_t>(r.position());
     // Every form of the call, whatever its connection writes for the name, fits in a packet.
-    if (r.ok() && r.position() + r.remaining() - (h.nameField.end - h.nameField.begin) +
-                          kMaxRpcNameRefBytes >
+    if (r.ok() && r.position() + r.remaining() - (h.nameField.end - h.nameField.begin) + kMaxRpcNameRefBytes >
                       kMaxPacketBytes)
         r.fail();
 }
@@ -302,10 +290,9 @@ bool decodeRpc(std::span<const uint8_t> in, RpcHeader& h, NetArgs& args, double 
     readRpcHeader(r, h, referenceTime, names, taught);
     if (!r.ok() || !readValues(r, args, kMaxRpcArgs) || !finish(r))
         return false;
-    if (taught)
-        names->add(*taught, h.name);
-    if (taught && names->find(*taught))
-        h.name = *names->find(*taught);  // the table's copy outlives the packet
+    // Checked while reading: the id is the table's next, so it is learnt.
+    if (taught && names->add(*taught, h.name))
+        h.name = *names->find(*taught);
     return true;
 }
 
@@ -358,29 +345,24 @@ bool decodeState(std::span<const uint8_t> in, StateHeader& h, NetArgs& values, d
     h.view = NetworkViewId{NetworkPlayer{static_cast<int32_t>(owner)}, number};
     if (!h.view.isValid())
         r.fail();
-    h.timestamp = readWrappedTime(r, referenceTime);
+    h.timestamp = readStateTime(r, referenceTime);
     const uint64_t sequence = r.uvar();
     if (sequence > UINT32_MAX)
         r.fail();
     h.sequence = static_cast<uint32_t>(sequence);
-    const size_t count = r.u8();
-    if (!r.ok() || count > kMaxStateValues)
+    if (!r.ok() || !readValues(r, values, kMaxStateValues))
         return false;
-    values.resize(count);
-    for (size_t i = 0; i < count; ++i)
-        if (!readCompactValue(r, values[i]))
-            return false;
     return finish(r);
 }
 
-uint32_t wrappedStateMillis(double timestamp) {
+uint32_t wrappedStateMillis(double timestamp, uint32_t periodMs) {
     const auto ms = static_cast<int64_t>(std::llround(timestamp * 1000.0));
-    return static_cast<uint32_t>(ms) & (kStateTimePeriodMs - 1);
+    return static_cast<uint32_t>(ms) & (periodMs - 1);
 }
 
-double unwrapStateTime(uint32_t wrappedMs, double referenceTime) {
-    const double period = kStateTimePeriodMs / 1000.0;
-    const double wrapped = (wrappedMs & (kStateTimePeriodMs - 1)) / 1000.0;
+double unwrapStateTime(uint32_t wrappedMs, double referenceTime, uint32_t periodMs) {
+    const double period = periodMs / 1000.0;
+    const double wrapped = (wrappedMs & (periodMs - 1)) / 1000.0;
     const double turns = std::isfinite(referenceTime) ? std::round((referenceTime - wrapped) / period) : 0.0;
     return wrapped + turns * period;
 }

@@ -180,13 +180,16 @@ bool decodeRpcHeader(std::span<const uint8_t> in, RpcHeader& header);
 // table, or written out when names is null. Everything else is copied byte for byte.
 void writeRpcFor(std::span<const uint8_t> in, const RpcHeader& header, RpcNamesSent* names, Bytes& out);
 // A state record travels in its compact form (see writeCompactValue), its time as milliseconds
-// of the network clock modulo 2^24 (4.6 hours): the receiver puts it back next to its own
-// network time, which is never that far off. The sequence number travels too.
+// of the network clock modulo 2^16 (65 seconds): the receiver puts it back next to the network
+// time at which it arrived (a record held while the queue is paused keeps that time), which is
+// never that far off. The sequence number travels too. A call's time wraps after 2^24
+// milliseconds (4.6 hours): buffered calls reach late joiners long after they were made.
 bool decodeState(std::span<const uint8_t> in, StateHeader& header, NetArgs& values,
                  double referenceTime = 0.0);
-inline constexpr uint32_t kStateTimePeriodMs = 1u << 24;
-uint32_t wrappedStateMillis(double timestamp);
+inline constexpr uint32_t kStateTimePeriodMs = 1u << 16;
+inline constexpr uint32_t kCallTimePeriodMs = 1u << 24;
+uint32_t wrappedStateMillis(double timestamp, uint32_t periodMs = kStateTimePeriodMs);
 // The time nearest referenceTime that has these wrapped milliseconds.
-double unwrapStateTime(uint32_t wrappedMs, double referenceTime);
+double unwrapStateTime(uint32_t wrappedMs, double referenceTime, uint32_t periodMs = kStateTimePeriodMs);
 
 }  // namespace engine::detail

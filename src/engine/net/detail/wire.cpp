@@ -17,10 +17,11 @@ static_assert(std::variant_size_v<NetValue> == kTagCount, "one wire tag per valu
 constexpr uint8_t kPlaneVec3 = kTagCount;  // depth 0: two floats
 constexpr uint8_t kFalse = 16;
 constexpr uint8_t kTrue = 17;
-constexpr uint8_t kWholeFloat = 18;       // a variable-length integer
-constexpr uint8_t kWholePlaneVec3 = 19;   // depth 0, the other two whole: two integers
+constexpr uint8_t kWholeFloat = 18;      // a variable-length integer
+constexpr uint8_t kWholePlaneVec3 = 19;  // depth 0, the other two whole: two integers
 constexpr uint8_t kZeroVec3 = 20;
-constexpr uint8_t kSmallInt = 0x80;       // an int of -64 .. 63 in the tag's low seven bits
+constexpr uint8_t kBytesToEnd = 21;  // the packet's last value: no length
+constexpr uint8_t kSmallInt = 0x80;  // an int of -64 .. 63 in the tag's low seven bits
 constexpr int32_t kSmallIntMin = -64;
 constexpr int32_t kSmallIntMax = 63;
 constexpr int64_t kWholeLimit = 1 << 20;  // beyond, a whole float takes as many bytes as its bits
@@ -268,7 +269,7 @@ bool readValue(ByteReader& r, NetValue& out) {
 
 namespace engine::detail {
 
-void writeCompactValue(ByteWriter& w, const NetValue& value) {
+void writeCompactValue(ByteWriter& w, const NetValue& value, bool lastInPacket) {
     std::visit(
         [&](const auto& v) {
             using T = std::decay_t<decltype(v)>;
@@ -284,6 +285,12 @@ void writeCompactValue(ByteWriter& w, const NetValue& value) {
                 if (whole(v)) {
                     w.u8(kWholeFloat);
                     w.svar(static_cast<int64_t>(v));
+                    return;
+                }
+            } else if constexpr (std::is_same_v<T, Bytes>) {
+                if (lastInPacket) {
+                    w.u8(kBytesToEnd);
+                    w.raw(v);
                     return;
                 }
             } else if constexpr (std::is_same_v<T, Vec3>) {
@@ -377,6 +384,18 @@ bool readCompactValue(ByteReader& r, NetValue& out) {
         case kZeroVec3:
             out = Vec3{0.0f, 0.0f, 0.0f};
             break;
+        case kBytesToEnd: {
+            if (r.remaining() > kMaxBytesArgument) {
+                r.fail();
+                break;
+            }
+            const auto s = r.raw(r.remaining());
+            if (auto* existing = std::get_if<Bytes>(&out))
+                existing->assign(s.begin(), s.end());
+            else
+                out = Bytes(s.begin(), s.end());
+            break;
+        }
         case kBool: {
             const uint8_t b = r.u8();
             if (b > 1)

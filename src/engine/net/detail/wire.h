@@ -83,10 +83,13 @@ inline bool unpackViewNumber(uint64_t v, uint32_t& n) {
     return true;
 }
 
-// The compact form of values that state records use, sent many times a second: integers,
-// lengths and identifiers as variable-length numbers, and a vector in the playfield's plane
-// (depth 0) as two floats. Read back as the same values, with the same checks as readValue.
-void writeCompactValue(ByteWriter& w, const NetValue& value);
+// The compact form of values in calls and state records, sent many times a second: integers,
+// lengths and identifiers as variable-length numbers, small integers and booleans in the tag
+// byte, whole floats as integers, a vector in the playfield's plane (depth 0) as two floats or
+// two integers. Every form gives back the exact bits (negative zero stays negative), so a place
+// in a call is the same place on every device. Read back with the same checks as readValue.
+// The last value of a packet may be a byte array that runs to the packet's end, without its length.
+void writeCompactValue(ByteWriter& w, const NetValue& value, bool lastInPacket = false);
 bool readCompactValue(ByteReader& r, NetValue& out);
 
 }  // namespace engine::detail
