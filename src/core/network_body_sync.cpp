@@ -127,7 +127,8 @@ NetworkBodySync::Pose NetworkBodySync::Evaluate(const std::array<State, BUFFER_S
     }
     const State& newest = states[0];
     const double d = t - newest.timestamp;
-    if (d >= extrapolationLimit)
+    const bool atRest = newest.velocity == engine::Vec3{} && newest.angularVelocity == 0.0f;
+    if (d >= extrapolationLimit && !atRest)
         return pose;  // too old to guess from: the copy stays where it is
     const float df = static_cast<float>(d);
     pose.kind = Pose::Kind::Extrapolated;
@@ -155,13 +156,19 @@ void NetworkBodySync::writeOwnerState(engine::StateStream& stream, double now) {
     }
     float rot = t.rotation();
     float angular = 0.0f;
-    if (m_lastSentTime >= 0.0 && now - m_lastSentTime > MIN_RECORD_GAP)
-        angular = wrapDegrees(rot - m_lastSentRot) / static_cast<float>(now - m_lastSentTime);
-    m_lastSentRot = rot;
-    m_lastSentTime = now;
+    if (m_lastRotTime >= 0.0 && now - m_lastRotTime > MIN_RECORD_GAP)
+        angular = wrapDegrees(rot - m_lastRot) / static_cast<float>(now - m_lastRotTime);
+    m_lastRot = rot;
+    m_lastRotTime = now;
     if (m_ship)
         m_flags = m_ship->m_flags;
     Pack(State{now, pos, velocity, rot, angular}, m_flags, m_packed);
+    const bool same = m_lastSentTime >= 0.0 && m_packed == m_lastSent;
+    if (same && m_sameRecordsSent >= SAME_RECORDS_BEFORE_QUIET && now - m_lastSentTime < KEEP_ALIVE_S)
+        return;
+    m_sameRecordsSent = same ? m_sameRecordsSent + 1 : 1;
+    m_lastSentTime = now;
+    m_lastSent = m_packed;  // same size every time: no allocation after the first
     stream.write(m_packed);
 }
 

@@ -3,7 +3,9 @@
 // ship's pose, velocities and effect flags at the network's send rate; every other device keeps
 // the last 20 records and shows the ship 0.1 s in the past, between two records, so it moves
 // smoothly whatever the packets' jitter. When the newest record is older than that, the ship
-// goes on along its last velocity for up to 0.5 s and then holds still until the next record.
+// goes on along its last velocity for up to 0.5 s and then holds still until the next record; a
+// ship whose newest record is at rest is held there however old the record is, since its owner
+// sends nothing more while it rests.
 #include <array>
 #include <functional>
 
@@ -26,6 +28,12 @@ public:
     // records, and eight ships cost each client under 2 KB/s.
     static constexpr float SEND_RATE = 10.0f;
     static constexpr double MIN_RECORD_GAP = 0.0001;
+    // A ship whose record would repeat the last one sent (resting on a base or the ground, or
+    // dead) goes quiet once the same record has gone out twice (one lost packet does not leave
+    // a copy wrong), with a record every second at the latest so that a copy that joined late or
+    // lost the last one still finds it. A tick early, so the gap never passes the second.
+    static constexpr int SAME_RECORDS_BEFORE_QUIET = 2;
+    static constexpr double KEEP_ALIVE_S = 0.95;
 
     // Where the copy is put this frame.
     struct Pose {
@@ -67,6 +75,7 @@ public:
     // Shortest-arc interpolation between two angles in degrees.
     static float LerpAngle(float from, float to, float t);
 
+    // The owner writes nothing (and so sends nothing) while its record would repeat itself.
     void onSerializeNetworkView(engine::StateStream& stream, const engine::RpcInfo& info) override;
 
 protected:
@@ -78,9 +87,12 @@ private:
     void readState(engine::StateStream& stream, double timestamp);
     void applyPose(const Pose& pose);
 
-    // The owner's angular velocity is measured from its rotation between two records: the
+    // The owner's angular velocity is measured from its rotation between two sending ticks: the
     // pilot turns the ship directly, so the body itself never spins.
-    float m_lastSentRot = 0.0f;
+    float m_lastRot = 0.0f;
+    double m_lastRotTime = -1.0;
     double m_lastSentTime = -1.0;
-    engine::Bytes m_packed;  // reused, so records allocate nothing
+    int m_sameRecordsSent = 0;  // how often the last record sent went out unchanged
+    engine::Bytes m_packed;     // reused, so records allocate nothing
+    engine::Bytes m_lastSent;
 };

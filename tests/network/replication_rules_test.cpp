@@ -9,6 +9,9 @@
 #include "common/script_network_id.h"
 #include "core/network_body_sync.h"
 #include "core/script_game_controller.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/net/state_stream.h"
 
 namespace {
 
@@ -82,6 +85,44 @@ TEST(NetworkBodySync, AnOldNewestRecordIsFollowedAlongItsVelocityForHalfASecond)
     }
 }
 
+TEST(NetworkBodySync, ARecordAtRestIsHeldHoweverOld) {
+    Records r;
+    r.add(10.0, {40, 8, 0}, 90.0f);
+    const Pose p = r.at(10.0 + 0.1 + 5.0);  // its owner sends nothing more while it rests
+    EXPECT_EQ(p.kind, Pose::Kind::Extrapolated);
+    EXPECT_FLOAT_EQ(p.pos.x, 40.0f);
+    EXPECT_FLOAT_EQ(p.rot, 90.0f);
+}
+
+// The owner writes a ship that does not move twice, then only once a second, and writes at
+// once again when it moves.
+TEST(NetworkBodySync, AnOwnerAtRestGoesQuietButKeepsItsCopiesAlive) {
+    engine::Engine e{1};
+    engine::GameObject& ship = e.createObject("Ship");
+    ship.transform().setPosition({100, 50, 0});
+    NetworkBodySync& sync = ship.addComponent<NetworkBodySync>();
+    std::vector<double> written;
+    const auto tickUntil = [&](double from, double to) {
+        for (double t = from; t < to - 1e-9; t += 0.1) {
+            engine::NetArgs values;
+            engine::StateStream stream(values, true);
+            sync.onSerializeNetworkView(stream, engine::RpcInfo{engine::kServerPlayer, t, nullptr});
+            if (!values.empty())
+                written.push_back(t);
+        }
+    };
+    tickUntil(0.0, 2.5);
+    const std::vector<double> resting{0.0, 0.1, 1.1, 2.1};  // a second apart at most
+    ASSERT_EQ(written.size(), resting.size());
+    for (size_t i = 0; i < resting.size(); ++i)
+        EXPECT_NEAR(written[i], resting[i], 1e-6) << i;
+    written.clear();
+    ship.transform().setPosition({130, 50, 0});
+    tickUntil(2.5, 2.7);
+    ASSERT_EQ(written.size(), 2u) << "a move goes out at once, and its repeat once more";
+    EXPECT_NEAR(written[0], 2.5, 1e-6);
+}
+
 TEST(NetworkBodySync, NoRecordMeansNoPoseAndTheBufferKeepsTheNewestTwenty) {
     Records r;
     EXPECT_EQ(r.at(10.0).kind, Pose::Kind::None);
@@ -133,10 +174,9 @@ TEST(NetworkBodySync, ARecordTravelsInFifteenBytesCloseToWhatTheOwnerHad) {
 
 // ---------------------------------------------------------------- the server's call check
 
-engine::NetArgs createArgs(int type, const std::string& playerID, int localID,
-                           engine::NetworkViewId view = engine::NetworkViewId{}) {
-    return {int32_t{type},  int32_t{0}, engine::Vec3{}, 1.0f,     0.0f,
-            engine::Vec3{}, int32_t{0}, view,           playerID, int32_t{localID}};
+engine::NetArgs createArgs(int type, int localID, engine::NetworkViewId view = engine::NetworkViewId{}) {
+    return {int32_t{type},  int32_t{0}, engine::Vec3{}, 1.0f, 0.0f,
+            engine::Vec3{}, int32_t{0}, view,           int32_t{localID}};
 }
 
 TEST(CallCheck, CallsThatSpeakForADeviceComeOnlyFromItAndTheServersCallsOnlyFromTheServer) {
@@ -167,8 +207,7 @@ TEST(CallCheck, CallsThatSpeakForADeviceComeOnlyFromItAndTheServersCallsOnlyFrom
          {std::string("2"), int32_t{0}, std::string("1"), int32_t{0}},
          false},
         {"a death it cannot name", one, "RPCAddKill", {int32_t{1}}, false},
-        {"its own explosion", one, "RPCHandleExplosion", {std::string("1"), int32_t{0}}, true},
-        {"another's explosion", one, "RPCHandleExplosion", {std::string("0"), int32_t{0}}, false},
+        {"an explosion, its sender's own", one, "RPCHandleExplosion", {int32_t{0}}, true},
         {"its own special",
          one,
          "RPCSpecialWeaponDeactivated",
@@ -177,19 +216,17 @@ TEST(CallCheck, CallsThatSpeakForADeviceComeOnlyFromItAndTheServersCallsOnlyFrom
         {"another's special", one, "RPCSpecialWeaponActivated", {std::string("2"), int32_t{0}}, false},
         {"ready for itself", one, "RPCAClientIsReady", {std::string("1")}, true},
         {"ready for another", one, "RPCAClientIsReady", {std::string("2")}, false},
-        {"its own ship", one, "RPCCreateObject", createArgs(scriptNetworkID::TYPE_ROCKETSHIP, "1", 0), true},
-        {"a ship for another", one, "RPCCreateObject", createArgs(scriptNetworkID::TYPE_ROCKETSHIP, "2", 0),
-         false},
+        {"its own ship", one, "RPCCreateObject", createArgs(scriptNetworkID::TYPE_ROCKETSHIP, 0), true},
         {"its own ship with its own view", one, "RPCCreateObject",
-         createArgs(scriptNetworkID::TYPE_ROCKETSHIP, "1", 0, oneShip), true},
+         createArgs(scriptNetworkID::TYPE_ROCKETSHIP, 0, oneShip), true},
         {"its ship under another's view", one, "RPCCreateObject",
-         createArgs(scriptNetworkID::TYPE_ROCKETSHIP, "1", 0, twoShip), false},
+         createArgs(scriptNetworkID::TYPE_ROCKETSHIP, 0, twoShip), false},
         {"a level object", one, "RPCCreateObject",
-         createArgs(scriptNetworkID::TYPE_PHYSICS_OBJECT, "1", -100), false},
-        {"a turret's shot", one, "RPCCreateObject", createArgs(scriptNetworkID::TYPE_BULLET, "1", -100),
+         createArgs(scriptNetworkID::TYPE_PHYSICS_OBJECT, -100), false},
+        {"a turret's shot", one, "RPCCreateObject", createArgs(scriptNetworkID::TYPE_BULLET, -100),
          false},
         {"the server's level object", server, "RPCCreateObject",
-         createArgs(scriptNetworkID::TYPE_PHYSICS_OBJECT, "0", -100), true},
+         createArgs(scriptNetworkID::TYPE_PHYSICS_OBJECT, -100), true},
         {"a creation cut short", one, "RPCCreateObject", {int32_t{1}}, false},
         {"its own ship vanishes", one, "RPCVanishWithoutExplosion", {oneShip}, true},
         {"another's ship vanishes", one, "RPCVanishWithoutExplosion", {twoShip}, false},

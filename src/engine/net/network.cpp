@@ -283,6 +283,9 @@ void Network::sendStates() {
         for (size_t i = 0; i < object.components().size(); ++i)
             if (auto* b = dynamic_cast<NetworkBehaviour*>(object.components()[i].get()); b && b->isAlive())
                 b->onSerializeNetworkView(stream, info);
+        // Nothing written: the behaviours have nothing new for the copies this time.
+        if (slot->args.empty())
+            continue;
         const detail::StateHeader header{id, info.timestamp, ++view->m_sendSequence};
         if (!detail::encodeState(m_out, header, slot->args)) {
             ++m_stats.refusedSends;

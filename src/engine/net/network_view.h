@@ -40,7 +40,8 @@ public:
     bool handleRpc(std::string_view name, const NetArgs& args, const RpcInfo& info);
 
     // Writing on the view's owner, reading on every other device; info.timestamp is the
-    // record's send time on a reader.
+    // record's send time on a reader. When no behaviour of the object writes anything, no record
+    // is sent this time (an object at rest need not repeat itself).
     virtual void onSerializeNetworkView(StateStream& /*stream*/, const RpcInfo& /*info*/) {}
 
     NetworkView* networkView() const;
