@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/identifiers/scene_tags.h"
+#include "common/json_string.h"
 #include "common/script_misc.h"
 #include "core/script_level_data.h"
 #include "editor/script_editor_controller.h"
@@ -38,44 +39,8 @@ std::string num(float v) {
     return scriptMisc::FloatToString(v, 3);
 }
 
-std::string jsonString(std::string_view s) {
-    std::string out = "\"";
-    const char* hex = "0123456789abcdef";
-    for (const char ch : s) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                // Control characters and anything outside ASCII as escapes, so the output is
-                // valid JSON whatever bytes a broken file held.
-                if (c < 0x20 || c >= 0x7F) {
-                    out += "\\u00";
-                    out += hex[c >> 4];
-                    out += hex[c & 15];
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out + "\"";
-}
-
 int printError(std::ostream& out, std::string_view message) {
-    out << "{\"error\":" << jsonString(message) << "}\n";
+    out << "{\"error\":" << JsonString(message) << "}\n";
     return 1;
 }
 
@@ -119,7 +84,7 @@ using Counts = std::map<int, int>;
 void writeCounts(std::ostream& out, std::string_view kind, const Counts& counts, bool first) {
     if (!first)
         out << ',';
-    out << jsonString(kind) << ":{";
+    out << JsonString(kind) << ":{";
     bool firstType = true;
     for (const auto& [type, count] : counts) {
         if (!firstType)

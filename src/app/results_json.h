@@ -16,10 +16,6 @@ struct MatchResults {
     std::vector<ResultsRow> players;
 };
 
-// A JSON string literal: quotes, backslashes and control characters escaped, bytes outside
-// ASCII as \u escapes of their byte value, so any name gives valid JSON.
-std::string JsonString(std::string_view text);
-
 std::string ResultsJson(const MatchResults& results);
 
 // Writes next to the file and renames it into place, so a reader never sees half a file.

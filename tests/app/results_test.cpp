@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/results_json.h"
+#include "common/json_string.h"
 #include "core/script_match_data.h"
 #include "engine/core/engine.h"
 #include "engine/net/in_process_transport.h"
@@ -41,7 +42,7 @@ TEST(ResultsJson, StringsAreEscapedWhateverTheyHold) {
         {"", "\"\""},
     };
     for (const auto& c : kCases)
-        EXPECT_EQ(app::JsonString(c.in), c.out);
+        EXPECT_EQ(JsonString(c.in), c.out);
 }
 
 TEST(ResultsJson, OneObjectPerPlayerInRosterOrder) {
