@@ -21,7 +21,7 @@ using L = BulletLook;
 // gun, template, type, life s, blast radius, cuts land, dies on contact, ignores own shots,
 // makes other shots explode, top speed, collider radius, mass, gravity, fixed, bounciness, look.
 // Guns that fire nothing (the electrifier zaps at once, the specials are states) have no row.
-constexpr std::array<BulletTemplateSpec, 14> kSpecs = {{
+constexpr std::array<BulletTemplateRow, 14> kRows = {{
     {G::GUN_MACHINE_GUN, "Bullet Machine Gun", T::TYPE_MACHINE_GUN, 1.6f, 18, false, true, true, false, 1000,
      4, 0.05f, false, false, 0.0f, L::Shot},
     {G::GUN_BIG_ROCKET, "Bullet Big Rocket", T::TYPE_BIG_ROCKET, 5.0f, 90, true, true, true, true, 750, 8,
@@ -52,58 +52,58 @@ constexpr std::array<BulletTemplateSpec, 14> kSpecs = {{
      600, 7, 0.3f, false, false, 0.0f, L::TurretRocket},
 }};
 
-engine::GameObject& build(engine::Engine& e, const BulletTemplateSpec& spec) {
-    engine::GameObject& object = e.createObject(spec.name);
+engine::GameObject& build(engine::Engine& e, const BulletTemplateRow& row) {
+    engine::GameObject& object = e.createObject(row.name);
     object.setTag(std::string(SceneTags::TAG_BULLET));
     object.setLayer(BulletTemplates::LAYER_BULLET);
 
     engine::BodyDef body;
-    body.type = spec.kinematic ? engine::BodyType::Kinematic : engine::BodyType::Dynamic;
-    body.mass = spec.mass;
-    body.useGravity = spec.useGravity;
+    body.type = row.kinematic ? engine::BodyType::Kinematic : engine::BodyType::Dynamic;
+    body.mass = row.mass;
+    body.useGravity = row.useGravity;
     body.fixedRotation = true;  // the projectile's own rules turn it
     body.allowSleep = false;
     object.addComponent<engine::RigidBody>(body);
 
     engine::CircleDef circle;
     circle.layer = BulletTemplates::LAYER_BULLET;
-    circle.radius = spec.colliderRadius;
+    circle.radius = row.colliderRadius;
     circle.material.friction = 0.1f;
-    circle.material.bounciness = spec.bounciness;
+    circle.material.bounciness = row.bounciness;
     object.addComponent<engine::SphereCollider>(circle);
     object.addComponent<engine::NetworkView>();
 
     auto& bullet = object.addComponent<scriptBullet>();
-    bullet.m_type = spec.type;
-    bullet.m_lifeTimeS = spec.lifeTimeS;
-    bullet.m_explosionRadius = spec.explosionRadius;
-    bullet.m_destroyLand = spec.destroyLand;
-    bullet.m_explodesOnCollision = spec.explodesOnCollision;
-    bullet.m_ignoreCollisionWithMyOwnBullets = spec.ignoreOwnBullets;
-    bullet.m_makeOtherBulletsExplode = spec.makeOtherBulletsExplode;
-    bullet.m_maxSpeed = spec.maxSpeed;
-    bullet.m_runningMaxSpeed = spec.maxSpeed;
-    BulletLooks::Build(e, object, spec.look);
+    bullet.m_type = row.type;
+    bullet.m_lifeTimeS = row.lifeTimeS;
+    bullet.m_explosionRadius = row.explosionRadius;
+    bullet.m_destroyLand = row.destroyLand;
+    bullet.m_explodesOnCollision = row.explodesOnCollision;
+    bullet.m_ignoreCollisionWithMyOwnBullets = row.ignoreOwnBullets;
+    bullet.m_makeOtherBulletsExplode = row.makeOtherBulletsExplode;
+    bullet.m_maxSpeed = row.maxSpeed;
+    bullet.m_runningMaxSpeed = row.maxSpeed;
+    BulletLooks::Build(e, object, row.look);
     return object;
 }
 
 }  // namespace
 
-const BulletTemplateSpec* BulletTemplates::ForGun(int gun) {
-    for (const BulletTemplateSpec& spec : kSpecs)
-        if (spec.gun == gun)
-            return &spec;
+const BulletTemplateRow* BulletTemplates::ForGun(int gun) {
+    for (const BulletTemplateRow& row : kRows)
+        if (row.gun == gun)
+            return &row;
     return nullptr;
 }
 
 std::string_view BulletTemplates::TemplateName(int gun) {
-    const BulletTemplateSpec* spec = ForGun(gun);
-    return spec ? std::string_view(spec->name) : std::string_view();
+    const BulletTemplateRow* row = ForGun(gun);
+    return row ? std::string_view(row->name) : std::string_view();
 }
 
 void BulletTemplates::Register(engine::Engine& e) {
-    for (const BulletTemplateSpec& spec : kSpecs)
-        e.registerTemplate(spec.name, [&spec](engine::Engine& engine) -> engine::GameObject& {
-            return build(engine, spec);
+    for (const BulletTemplateRow& row : kRows)
+        e.registerTemplate(row.name, [&row](engine::Engine& engine) -> engine::GameObject& {
+            return build(engine, row);
         });
 }

@@ -9,7 +9,7 @@ namespace engine {
 class Engine;
 }
 
-struct BulletTemplateSpec {
+struct BulletTemplateRow {
     int gun;
     const char* name;
     int type;
@@ -31,8 +31,8 @@ struct BulletTemplateSpec {
 namespace BulletTemplates {
 // Physics layer of every projectile.
 inline constexpr int LAYER_BULLET = 12;
-// The spec of a gun's projectile; null for guns that create none (electrifier, specials).
-const BulletTemplateSpec* ForGun(int gun);
+// The row of a gun's projectile; null for guns that create none (electrifier, specials).
+const BulletTemplateRow* ForGun(int gun);
 // The engine template name of a gun's projectile; empty when it has none.
 std::string_view TemplateName(int gun);
 // Registers every projectile template (again is harmless).
