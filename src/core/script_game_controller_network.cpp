@@ -24,11 +24,11 @@ namespace {
 // A pilot missing from the roster (it left, or the roster has not arrived) still gets a colour.
 constexpr engine::Color kUnknownPilotColor{0.8f, 0.8f, 0.8f, 1.0f};
 
-// Calls that only the server decides: the level's start, clock and end, departures, and the
-// match, roster and start it hands out before the match scene.
-constexpr std::array<std::string_view, 8> kServerOnlyCalls = {
-    "RPCLoadLevel", "RPCFloatToOthers", "RPCMatchEnded", "RPCMatchEndedAction",
-    "RPCLeftGame",  "RPCMatchData",     "RPCAddPlayer",  "RPCStartMatch"};
+// Calls that only the server decides: the level's start, clock and end, departures, the
+// match, roster and start it hands out before the match scene, and a level object's death.
+constexpr std::array<std::string_view, 9> kServerOnlyCalls = {
+    "RPCLoadLevel", "RPCFloatToOthers", "RPCMatchEnded", "RPCMatchEndedAction", "RPCLeftGame",
+    "RPCMatchData", "RPCAddPlayer",     "RPCStartMatch", "RPCDie"};
 
 // Calls whose first argument names the device they speak for. (A creation and an explosion
 // speak for their real sender, which the network layer checks, so they name nobody.)

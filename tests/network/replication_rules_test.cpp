@@ -196,6 +196,7 @@ TEST(CallCheck, CallsThatSpeakForADeviceComeOnlyFromItAndTheServersCallsOnlyFrom
         {"nor leaves it for all", one, "RPCMatchEndedAction", {false}, false},
         {"nor reports departures", one, "RPCLeftGame", {std::string("???"), std::string("2")}, false},
         {"nor starts the match", one, "RPCStartMatch", {true}, false},
+        {"nor kills a level object", one, "RPCDie", {}, false},
         {"its own death",
          one,
          "RPCAddKill",
