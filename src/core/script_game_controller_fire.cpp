@@ -8,6 +8,7 @@
 #include "common/identifiers/land_types.h"
 #include "common/identifiers/network_id_kinds.h"
 #include "core/rpc_args.h"
+#include "core/script_camera_light_manager.h"
 #include "core/script_game_controller.h"
 #include "core/script_match_data.h"
 #include "core/script_player.h"
@@ -311,6 +312,16 @@ void scriptGameController::ROVOD_VisibilityInOtherPlayersCameras(scriptPlayer* p
     if (scriptRemotePlayer* entry =
             scriptMatchData::GetPlayerWithID(ship->m_ownPlayerID, ship->m_localPlayerIndex))
         entry->m_labelVisibility = show;
+    for (scriptPlayer* other : m_players) {
+        if (other == player || !other || !other->m_camera)
+            continue;
+        if (auto* cameraLights = other->m_camera->getComponent<scriptCameraLightManager>()) {
+            if (show)
+                cameraLights->RemoveFromHiddenList(&ship->gameObject());
+            else
+                cameraLights->AddToHiddenList(&ship->gameObject());
+        }
+    }
 }
 
 void scriptGameController::SendSpecialWeaponDeactivated(int gunID, int localPlayerIndex) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/script_camera_light_manager.h"
 #include "core/script_game_controller.h"
 #include "core/script_match_data.h"
 #include "core/script_player.h"
@@ -110,6 +111,7 @@ void buildMatchScene(engine::Engine& e, bool testMode) {
         camera.setViewport(viewport);
         camera.setCullingMask(~engine::kUILayerMask);
         camera.setBackgroundColor({0.02f, 0.03f, 0.06f, 1});
+        cameraObject.addComponent<scriptCameraLightManager>();
         cameraObject.setActive(onScreen);
         player.m_camera = &cameraObject;
 

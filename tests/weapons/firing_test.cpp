@@ -13,6 +13,7 @@
 #include "../support/match_globals.h"
 #include "common/identifiers/land_types.h"
 #include "common/script_misc.h"
+#include "core/script_camera_light_manager.h"
 #include "core/script_game_controller.h"
 #include "core/script_match_data.h"
 #include "core/script_player.h"
@@ -22,6 +23,7 @@
 #include "engine/physics_scene/collider.h"
 #include "engine/physics_scene/physics_scene.h"
 #include "engine/physics_scene/rigid_body.h"
+#include "engine/render/mesh_renderer.h"
 #include "players/script_player_profiles.h"
 #include "scenes/register_scenes.h"
 #include "screens/play_type_selection_state.h"
@@ -274,24 +276,38 @@ TEST_F(FiringTest, AMegathrustEndsAtItsFirstCollisionInABlastThatSparesItsShip) 
 }
 
 TEST_F(FiringTest, WarpStartsOnTheFirstShotAndEndsOnTheSecond) {
-    start(1);
+    start(2);
     scriptPlayer& p = slot(0);
     p.SetGun1(GC::GUN_WARP);
     scriptRocketShip& ship = ready(0);
+    engine::GameObject& shipObject = ship.gameObject();
+    auto& ownView = *p.m_camera->getComponent<scriptCameraLightManager>();
+    auto& otherView = *slot(1).m_camera->getComponent<scriptCameraLightManager>();
+    std::vector<engine::MeshRenderer*> looks;
+    shipObject.getComponentsInChildren(looks);
+    ASSERT_FALSE(looks.empty());
     p.m_buttonFire1Down = true;
     step();
     p.m_buttonFire1Down = false;
     ASSERT_EQ(ship.ROVOD_IsSpecialWeaponActivated(GC::GUN_WARP), 0);
     EXPECT_NEAR(ship.m_specialTimeLeft[0], 7.5f, 0.05f);
-    EXPECT_EQ(ship.gameObject().getComponent<engine::SphereCollider>()->layer(),
-              scriptRocketShip::LAYER_SHIP_WARP);
+    EXPECT_EQ(shipObject.getComponent<engine::SphereCollider>()->layer(), scriptRocketShip::LAYER_SHIP_WARP);
+    // Gone from the other pilot's view, drawn again after it; its own pilot still sees it.
+    EXPECT_FALSE(ownView.IsHidden(&shipObject));
+    ASSERT_TRUE(otherView.IsHidden(&shipObject));
+    otherView.BeforeRender();
+    for (const engine::MeshRenderer* r : looks)
+        EXPECT_FALSE(r->enabled());
+    otherView.AfterRender();
+    for (const engine::MeshRenderer* r : looks)
+        EXPECT_TRUE(r->enabled());
     step(3);
     p.m_buttonFire1Down = true;
     step();
     EXPECT_EQ(ship.ROVOD_IsSpecialWeaponActivated(GC::GUN_WARP), -1);
-    EXPECT_EQ(ship.gameObject().getComponent<engine::SphereCollider>()->layer(),
-              scriptRocketShip::LAYER_SHIP);
+    EXPECT_EQ(shipObject.getComponent<engine::SphereCollider>()->layer(), scriptRocketShip::LAYER_SHIP);
     EXPECT_GT(ship.m_dieIfCollisionTimer, 0.2f);
+    EXPECT_FALSE(otherView.IsHidden(&shipObject));
 }
 
 TEST_F(FiringTest, SpreadsStayWithinHalfTheGunsSpreadAndMinesDropBehind) {
