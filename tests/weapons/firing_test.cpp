@@ -32,7 +32,10 @@
 #include "ships/rocket_ship_factory.h"
 #include "ships/script_rocket_ship.h"
 #include "weapons/script_bullet.h"
+#include "world/script_editor_physics_object.h"
 #include "world/script_land.h"
+#include "world/script_level_item_templates.h"
+#include "world/script_level_object_factory.h"
 
 namespace {
 
@@ -473,6 +476,49 @@ TEST_F(FiringTest, AnImpulseExplosionPushesShipsAndShotsButDamagesNothing) {
     EXPECT_EQ(ship.m_lastHitByPlayer, "7");
     EXPECT_GT(rocket->getComponent<engine::RigidBody>()->velocity().x, rocketBefore.x + 1.0f);
     EXPECT_FALSE(rocket->getComponent<scriptBullet>()->m_die);
+}
+
+// On the server, the explosion reaches level objects: an impulse or a gas tank's blast pushes a
+// rock without harming it, a rocket harms it, and a dying barrel sets off a barrel beside it
+// but not one far away.
+TEST_F(FiringTest, ExplosionsReachLevelObjectsOnTheServer) {
+    using PO = scriptEditorPhysicsObject;
+    start(1);
+    scriptLevelItemTemplates& templates = *GC::sm_this->m_levelItemTemplates;
+    engine::GameObject* rockObject =
+        scriptLevelObjectFactory::ROVOD_CreatePhysicsObject(PO::TYPE_ROCK_BREAKABLE, {0, 100, 0}, 60.0f, 0.0f, 0,
+                                                            templates);
+    ASSERT_NE(rockObject, nullptr);
+    step(2);
+    PO& rock = *rockObject->getComponent<PO>();
+    const struct {
+        int bulletType;
+        bool harms;
+    } cases[] = {{scriptBullet::TYPE_IMPULSE, false},
+                 {scriptBullet::TYPE_GAS_TANK, false},
+                 {scriptBullet::TYPE_BIG_ROCKET, true}};
+    for (const auto& c : cases) {
+        rock.m_health = 40.0f;
+        rockObject->getComponent<engine::RigidBody>()->setVelocity({});
+        GC::sm_this->ROVOD_HandleExplosion(me(), 0, -100.0f, 100.0f, 220.0f, false, c.bulletType);
+        EXPECT_EQ(rock.m_health < 40.0f, c.harms) << c.bulletType;
+        if (!c.harms) {
+            EXPECT_GT(rock.Velocity().x, 10.0f) << c.bulletType << ": pushed away from the blast";
+        }
+    }
+
+    const auto barrel = [&](float x) {
+        return engine::Ref<engine::GameObject>(scriptLevelObjectFactory::ROVOD_CreatePhysicsObject(
+            PO::TYPE_EXPLODING_BARREL, {x, 600, 0}, 50.0f, 0.0f, PO::MISC_BITS_IS_STATIC, templates));
+    };
+    engine::Ref<engine::GameObject> first = barrel(-1000.0f), near = barrel(-910.0f), far = barrel(-400.0f);
+    ASSERT_TRUE(first && near && far);
+    step(2);
+    first->getComponent<PO>()->m_health = 0.0f;
+    step(10);
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(near) << "set off by the first";
+    EXPECT_TRUE(far);
 }
 
 TEST_F(FiringTest, WeaponCallsAreTakenOnlyFromTheDeviceTheySpeakFor) {
