@@ -24,8 +24,9 @@ public:
         float angularVelocity = 0.0f;  // degrees per second
     };
     static constexpr int BUFFER_SIZE = 20;
-    // Records per second of each ship: with the 0.1 s look back a copy mostly sits between two
-    // records, and eight ships cost each client under 2 KB/s.
+    // Records per second of each ship: the lowest rate at which, with the 0.1 s look back, a copy
+    // mostly sits between two records; the states of seven other ships cost a client about
+    // 1.6 KB/s.
     static constexpr float SEND_RATE = 10.0f;
     static constexpr double MIN_RECORD_GAP = 0.0001;
     // A ship whose record would repeat the last one sent (resting on a base or the ground, or
