@@ -1,7 +1,9 @@
 // Plays a headless match of four AI pilots and reports how they fare:
 //   ai_match_tool [minutes of game time, default 10] [built-in level id, 0: the AI test cave]
 //                 [trace [every N steps, default 50]]
-// The match's random seed comes from AI_MATCH_SEED (default 11), so runs can be repeated or varied.
+// The match's random seed comes from AI_MATCH_SEED (default 11), which varies the runs; a seed
+// does not repeat a run exactly, since path answers come back from worker threads after a number
+// of steps that depends on the machine.
 // Prints, per pilot and in total, the kills, the landings on a base while repairing or refuelling,
 // and the longest time a pilot stayed within 100 units of one point ("stuck"; time standing on a
 // base while it is serviced is not counted).
