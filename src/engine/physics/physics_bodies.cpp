@@ -141,6 +141,9 @@ void PhysicsWorld::setTransform(BodyId id, Vec2 position, float angleDegrees) {
         return;
     }
     b->body->SetTransform(toB2(m_state->scale.toMetres(position)), UnitScale::toRadians(angleDegrees));
+    if (b->body->GetType() == b2_staticBody) {
+        m_state->filledCollidersChanged();  // its solid areas are binned where they were
+    }
     m_state->refreshFreezeJoint(id.index);  // a frozen body stays where it was put
 }
 
@@ -230,6 +233,7 @@ void PhysicsWorld::setBodyType(BodyId id, BodyType type) {
         return;
     }
     b->body->SetType(toSolver(type));
+    m_state->filledCollidersChanged();  // static solid areas are binned, moving ones are not
     m_state->rebuildBodyColliders(id.index);  // solid polygons differ between moving and fixed bodies
     m_state->applyMass(id.index);
     m_state->refreshFreezeJoint(id.index);

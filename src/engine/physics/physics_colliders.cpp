@@ -137,6 +137,7 @@ ColliderId PhysicsWorld::createPolygon(BodyId bodyId, const PolygonDef& def) {
         c.outlineMin = {std::min(c.outlineMin.x, p.x), std::min(c.outlineMin.y, p.y)};
         c.outlineMax = {std::max(c.outlineMax.x, p.x), std::max(c.outlineMax.y, p.y)};
     }
+    buildOutlineBands(c.outline, c.outlineBands);
     return s.finishCollider(index);
 }
 
@@ -323,6 +324,7 @@ void WorldState::buildFixtures(uint32_t index) {
         }
         c.filled = true;
         filledColliders.push_back(index);
+        filledCollidersChanged();
         return;
     }
     for (const auto& piece : decomposeConvex(c.outline, b2_maxPolygonVertices)) {
@@ -352,8 +354,104 @@ void WorldState::clearFixtures(uint32_t index) {
     c.fixtures.clear();
     if (c.filled) {
         std::erase(filledColliders, index);
+        filledCollidersChanged();
         c.filled = false;
     }
+}
+
+namespace {
+
+// Bins of at least 64 units, at most 64 along the longer side of the area.
+constexpr float kMinBinUnits = 64.0f;
+constexpr float kMaxBinsPerSide = 64.0f;
+// Rounding between the bounds below and the inside test's own turn into the body's frame.
+constexpr float kBoundsSlack = 1.0f;
+
+}  // namespace
+
+const WorldState::FilledBins& WorldState::freshFilledBins() const {
+    FilledBins& b = filledBins;
+    if (b.valid) {
+        return b;
+    }
+    b.valid = true;
+    b.moving.clear();
+    b.bounds.clear();
+    b.items.clear();
+    b.nx = b.ny = 0;
+    std::vector<uint32_t>& fixed = b.fixed;
+    fixed.clear();
+    Vec2 lo{0.0f, 0.0f}, hi{0.0f, 0.0f};
+    for (uint32_t index : filledColliders) {
+        const ColliderSlot& c = colliders[index];
+        const b2Body* body = bodies[c.body].body;
+        if (body->GetType() != b2_staticBody) {
+            b.moving.push_back(index);
+            continue;
+        }
+        const b2Transform& xf = body->GetTransform();
+        const Vec2 origin = scale.toUnits(fromB2(xf.p));
+        Vec2 min{INFINITY, INFINITY}, max{-INFINITY, -INFINITY};
+        for (const Vec2 corner : {c.outlineMin, c.outlineMax, Vec2{c.outlineMin.x, c.outlineMax.y},
+                                  Vec2{c.outlineMax.x, c.outlineMin.y}}) {
+            const Vec2 w{origin.x + xf.q.c * corner.x - xf.q.s * corner.y,
+                         origin.y + xf.q.s * corner.x + xf.q.c * corner.y};
+            min = {std::min(min.x, w.x), std::min(min.y, w.y)};
+            max = {std::max(max.x, w.x), std::max(max.y, w.y)};
+        }
+        min = min - Vec2{kBoundsSlack, kBoundsSlack};
+        max = max + Vec2{kBoundsSlack, kBoundsSlack};
+        if (!isFinite(min) || !isFinite(max)) {
+            b.moving.push_back(index);  // no bounds to bin by: always looked at
+            continue;
+        }
+        lo = fixed.empty() ? min : Vec2{std::min(lo.x, min.x), std::min(lo.y, min.y)};
+        hi = fixed.empty() ? max : Vec2{std::max(hi.x, max.x), std::max(hi.y, max.y)};
+        fixed.push_back(index);
+        b.bounds.emplace_back(min, max);
+    }
+    if (fixed.empty()) {
+        return b;
+    }
+    const float side = std::max({hi.x - lo.x, hi.y - lo.y, kMinBinUnits});
+    b.min = lo;
+    b.binsPerUnit = 1.0f / std::max(kMinBinUnits, side / kMaxBinsPerSide);
+    const auto bin = [&](float v, float from, int count) {
+        const float f = std::floor((v - from) * b.binsPerUnit);
+        return static_cast<int>(std::clamp(f, 0.0f, static_cast<float>(count - 1)));
+    };
+    b.nx = static_cast<int>(std::floor((hi.x - lo.x) * b.binsPerUnit)) + 1;
+    b.ny = static_cast<int>(std::floor((hi.y - lo.y) * b.binsPerUnit)) + 1;
+    b.firstItem.assign(static_cast<size_t>(b.nx) * static_cast<size_t>(b.ny) + 1, 0);
+    // Count, then place: each collider goes into every bin its bounds touch.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t k = 0; k < fixed.size(); ++k) {
+            const auto& [min, max] = b.bounds[k];
+            for (int y = bin(min.y, lo.y, b.ny); y <= bin(max.y, lo.y, b.ny); ++y) {
+                for (int x = bin(min.x, lo.x, b.nx); x <= bin(max.x, lo.x, b.nx); ++x) {
+                    const size_t cell = static_cast<size_t>(y) * static_cast<size_t>(b.nx) + static_cast<size_t>(x);
+                    if (pass == 0) {
+                        ++b.firstItem[cell + 1];
+                    } else {
+                        b.items[b.firstItem[cell]++] = fixed[k];
+                    }
+                }
+            }
+        }
+        if (pass == 0) {
+            for (size_t cell = 1; cell < b.firstItem.size(); ++cell) {
+                b.firstItem[cell] += b.firstItem[cell - 1];
+            }
+            b.items.resize(b.firstItem.back());
+        } else {
+            // Placing moved each bin's start to the next bin's: move them back.
+            for (size_t cell = b.firstItem.size() - 1; cell > 0; --cell) {
+                b.firstItem[cell] = b.firstItem[cell - 1];
+            }
+            b.firstItem[0] = 0;
+        }
+    }
+    return b;
 }
 
 void WorldState::releaseCollider(uint32_t index) {
@@ -364,6 +462,7 @@ void WorldState::releaseCollider(uint32_t index) {
     }
     if (c.filled) {
         std::erase(filledColliders, index);
+        filledCollidersChanged();
     }
     const uint32_t generation = c.generation;
     c = ColliderSlot{};

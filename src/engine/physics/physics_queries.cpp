@@ -73,7 +73,7 @@ bool insideFilled(const WorldState& s, const ColliderSlot& c, Vec2 p, float marg
         local.x > c.outlineMax.x + margin || local.y > c.outlineMax.y + margin) {
         return false;
     }
-    return pointInOutline(c.outline, c.holes, local);
+    return pointInOutline(c.outline, c.outlineBands, c.holes, local);
 }
 
 template <typename Hit>
@@ -221,17 +221,17 @@ void PhysicsWorld::circleCastAll(Vec2 origin, float radius, Vec2 direction, floa
         }
     }
     // Starting inside an edge-loop polygon touches its solid area at once.
-    for (uint32_t index : s.filledColliders) {
+    s.forFilledAt(origin, [&](uint32_t index) {
         const ColliderSlot& c = s.colliders[index];
         if (!passes(s, c, filter) || !insideFilled(s, c, origin, 0.0f)) {
-            continue;
+            return;
         }
         RayHit hit = makeHit(s, index);
         hit.point = origin;
         hit.normal = -dir;
         hit.distance = 0.0f;
         keepNearest(s, index, stamp, hit, out);
-    }
+    });
     sortByDistance(out);
 }
 
@@ -266,13 +266,13 @@ void PhysicsWorld::overlapCircle(Vec2 center, float radius, std::vector<OverlapH
             out.push_back(makeOverlap(s, index));
         }
     }
-    for (uint32_t index : s.filledColliders) {
+    s.forFilledAt(center, [&](uint32_t index) {
         const ColliderSlot& slot = s.colliders[index];
         if (slot.queryStamp != stamp && passes(s, slot, filter) && insideFilled(s, slot, center, radius)) {
             slot.queryStamp = stamp;
             out.push_back(makeOverlap(s, index));
         }
-    }
+    });
     sortByIndex(out);
 }
 
@@ -296,13 +296,13 @@ void PhysicsWorld::overlapPoint(Vec2 point, std::vector<OverlapHit>& out, QueryF
             out.push_back(makeOverlap(s, index));
         }
     }
-    for (uint32_t index : s.filledColliders) {
+    s.forFilledAt(point, [&](uint32_t index) {
         const ColliderSlot& slot = s.colliders[index];
         if (slot.queryStamp != stamp && passes(s, slot, filter) && insideFilled(s, slot, point, 0.0f)) {
             slot.queryStamp = stamp;
             out.push_back(makeOverlap(s, index));
         }
-    }
+    });
     sortByIndex(out);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Private to this folder's .cpp files: the state behind PhysicsWorld. Solver types are only
 // forward-declared here; the .cpp files include the solver's headers.
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "engine/physics/physics_types.h"
+#include "engine/physics/polygon_outline.h"
 #include "engine/physics/unit_scale.h"
 
 class b2World;
@@ -51,6 +53,7 @@ struct ColliderSlot {
     std::vector<std::vector<Vec2>> holes;
     Vec2 outlineMin;  // local bounds of the outline
     Vec2 outlineMax;
+    OutlineBands outlineBands;
     bool filled = false;  // built as edge loops: the inside is tested from the outline
     std::vector<b2Fixture*> fixtures;
     std::vector<uint32_t> ignoredWith;  // colliders it never collides with
@@ -90,6 +93,45 @@ struct WorldState {
     std::vector<ColliderSlot> colliders;
     std::vector<uint32_t> freeColliders;
     std::vector<uint32_t> filledColliders;
+    // The filled colliders of static bodies binned by their world bounds, so that an inside test
+    // looks only at those whose bounds may hold the point; rebuilt on first use after a filled
+    // collider came or went or a static body moved. Kinematic bodies move every step: their
+    // filled colliders are always looked at.
+    struct FilledBins {
+        bool valid = false;
+        Vec2 min;
+        float binsPerUnit = 0.0f;
+        int nx = 0, ny = 0;
+        std::vector<uint32_t> firstItem;  // per bin, and one more: the bin's slice of `items`
+        std::vector<uint32_t> items;      // collider indices
+        std::vector<uint32_t> moving;
+        std::vector<uint32_t> fixed;                 // scratch of the rebuild
+        std::vector<std::pair<Vec2, Vec2>> bounds;  // scratch of the rebuild
+    };
+    mutable FilledBins filledBins;
+    void filledCollidersChanged() { filledBins.valid = false; }
+    const FilledBins& freshFilledBins() const;
+    // Calls f(collider index) for every filled collider whose solid area may hold the point;
+    // the others surely do not.
+    template <typename F>
+    void forFilledAt(Vec2 p, F&& f) const {
+        const FilledBins& b = freshFilledBins();
+        for (uint32_t index : b.moving) {
+            f(index);
+        }
+        if (b.nx == 0) {
+            return;
+        }
+        const float fx = std::floor((p.x - b.min.x) * b.binsPerUnit);
+        const float fy = std::floor((p.y - b.min.y) * b.binsPerUnit);
+        if (!(fx >= 0.0f) || !(fy >= 0.0f) || fx >= static_cast<float>(b.nx) || fy >= static_cast<float>(b.ny)) {
+            return;
+        }
+        const size_t bin = static_cast<size_t>(fy) * static_cast<size_t>(b.nx) + static_cast<size_t>(fx);
+        for (uint32_t k = b.firstItem[bin]; k < b.firstItem[bin + 1]; ++k) {
+            f(b.items[k]);
+        }
+    }
     int liveBodies = 0;
     int liveColliders = 0;
 

@@ -160,12 +160,26 @@ TEST_F(Terrain, OverlapCircleCountsTheInsideOfPolygons) {
 }
 
 TEST_F(Terrain, InsideFollowsTheBodyAndItsState) {
-    // The terrain moved by a teleport: its inside moves with it.
+    // The terrain moved by a teleport after queries knew it: its inside moves with it.
+    w.overlapPoint({100, 100}, hits);
+    ASSERT_EQ(hits.size(), 1u);
     w.setTransform(ground, {0, 5000}, 0);
     w.overlapCircle({100, 100}, 10, hits);
     EXPECT_TRUE(hits.empty());
     w.overlapCircle({100, 5100}, 10, hits);
     EXPECT_EQ(hits.size(), 1u);
+    // Made to move on its own: its inside goes where the steps take it.
+    w.setBodyType(ground, BodyType::Kinematic);
+    w.setVelocity(ground, {0, -1000});
+    for (int i = 0; i < 50; ++i)
+        w.step(0.02f);
+    w.overlapPoint({100, 5100}, hits);
+    EXPECT_TRUE(hits.empty());
+    w.overlapPoint({100, 4100}, hits);
+    EXPECT_EQ(hits.size(), 1u);
+    w.setVelocity(ground, {0, 0});
+    w.setBodyType(ground, BodyType::Static);
+    w.setTransform(ground, {0, 5000}, 0);
     // Switched off, then destroyed: gone from queries.
     w.setEnabled(groundCollider, false);
     w.overlapCircle({100, 5100}, 10, hits);
