@@ -35,9 +35,9 @@ struct Device {
         c.clock = [] { return 0.0; };
         return c;
     }
-    engine::Engine engine{1};
     std::unique_ptr<engine::InProcessTransport> transport;
     engine::Network network;
+    engine::Engine engine{1};  // torn down first: its objects still reach the session as they go
 };
 
 class GameControllerTest : public testing::Test {
