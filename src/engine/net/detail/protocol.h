@@ -20,9 +20,7 @@ namespace engine::detail {
 class ByteWriter;
 
 inline constexpr uint32_t kProtocolMagic = 0x57564143u;  // "CAVW"
-// Raised whenever what travels changes, the game's calls included, so that two builds that
-// cannot understand each other refuse the connection at once instead of dropping calls.
-inline constexpr uint16_t kProtocolVersion = 4;
+inline constexpr uint16_t kProtocolVersion = 3;
 
 enum class PacketType : uint8_t {
     Hello = 1,             // client -> server: I speak this protocol
