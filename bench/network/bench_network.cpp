@@ -104,14 +104,15 @@ double bytesPerClientPerSecond(float sendRate, double seconds, bool fighting = f
             shotDue[static_cast<size_t>(owner)] += kShotsPerSecond * kFrame * (1.0 + 0.01 * owner);
             explosionDue[static_cast<size_t>(owner)] += kExplosionsPerSecond * kFrame * (1.0 + 0.01 * owner);
             const engine::Vec3 at = d.ships[static_cast<size_t>(owner)]->transform().position();
+            const std::string me = d.network.player().toString();
             for (; shotDue[static_cast<size_t>(owner)] >= 1.0; shotDue[static_cast<size_t>(owner)] -= 1.0)
                 d.controller->rpc("RPCCreateObject", engine::RpcMode::Others, int32_t{2}, int32_t{3}, at,
                                   1.0f, 137.31f + static_cast<float>(f),
                                   engine::Vec3{at.y * 0.013f, at.x * 0.011f, 0.0f}, int32_t{0},
-                                  d.network.allocateViewId(), int32_t{-100});
+                                  d.network.allocateViewId(), me, int32_t{-100});
             for (; explosionDue[static_cast<size_t>(owner)] >= 1.0;
                  explosionDue[static_cast<size_t>(owner)] -= 1.0)
-                d.controller->rpc("RPCHandleExplosion", engine::RpcMode::All, int32_t{owner},
+                d.controller->rpc("RPCHandleExplosion", engine::RpcMode::All, me, int32_t{owner},
                                   at.x + 0.37f, at.y - 1.21f, 3.0f, true, int32_t{2});
         }
         // The owners fly circles, so every record differs from the last.

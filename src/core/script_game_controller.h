@@ -93,8 +93,7 @@ public:
     engine::GameObject* ROVOD_AddNewObjectFromNetwork(const NetworkedCreation& creation,
                                                       engine::NetworkViewId viewID,
                                                       scriptLevelItemTemplates& templates);
-    // The creation's owner is the call's real sender.
-    void RPCCreateObject(const engine::NetArgs& args, engine::NetworkPlayer sender);
+    void RPCCreateObject(const engine::NetArgs& args);
     // The projectile of a gun type with its firing sound; null for types that fire none.
     engine::GameObject* CreateBulletObject(const NetworkedCreation& creation);
     // Another device's ship: the ship template of the sub type, flown by its owner's state.

@@ -30,10 +30,10 @@ constexpr std::array<std::string_view, 9> kServerOnlyCalls = {
     "RPCLoadLevel", "RPCFloatToOthers", "RPCMatchEnded", "RPCMatchEndedAction", "RPCLeftGame",
     "RPCMatchData", "RPCAddPlayer",     "RPCStartMatch", "RPCDie"};
 
-// Calls whose first argument names the device they speak for. (A creation and an explosion
-// speak for their real sender, which the network layer checks, so they name nobody.)
-constexpr std::array<std::string_view, 5> kFirstArgumentIsSender = {"RPCAClientIsReady",
+// Calls whose first argument names the device they speak for.
+constexpr std::array<std::string_view, 6> kFirstArgumentIsSender = {"RPCAClientIsReady",
                                                                     "RPCAddKill",
+                                                                    "RPCHandleExplosion",
                                                                     "RPCSpecialWeaponActivated",
                                                                     "RPCSpecialWeaponActivatedWithTarget",
                                                                     "RPCSpecialWeaponDeactivated"};
@@ -64,10 +64,10 @@ bool scriptGameController::IsCallAllowed(std::string_view name, const engine::Ne
         // Its view id is its own too, or another device's object would take that identity.
         const int32_t* type = arg<int32_t>(args, 0);
         const engine::NetworkViewId* view = arg<engine::NetworkViewId>(args, 7);
-        const int32_t* localID = arg<int32_t>(args, 8);
+        const int32_t* localID = arg<int32_t>(args, 9);
         return type && view && localID && *type != scriptNetworkID::TYPE_PHYSICS_OBJECT &&
                (!view->isValid() || view->owner == sender) &&
-               *localID != scriptNetworkID::LOCAL_INDEX_LEVEL_OBJECT;
+               *localID != scriptNetworkID::LOCAL_INDEX_LEVEL_OBJECT && claims(args, 8, sender);
     }
     if (name == "RPCVanishWithoutExplosion") {
         const engine::NetworkViewId* view = arg<engine::NetworkViewId>(args, 0);

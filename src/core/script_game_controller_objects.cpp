@@ -37,25 +37,22 @@ MatchCalls::Role scriptGameController::role() const {
 
 engine::GameObject* scriptGameController::SendCreateObject(const NetworkedCreation& creation) {
     NetworkedCreation c = creation;
-    // A device creates only for itself: the receivers take the owner from the call's real
-    // sender, so the owner does not travel.
-    if (!c.playerID.empty() && c.playerID != myPlayerId())
-        scriptMisc::DebugLog("SendCreateObject: a creation for another device made as this device's");
-    c.playerID = myPlayerId();
+    if (c.playerID.empty())
+        c.playerID = myPlayerId();
     engine::NetworkViewId viewID;
     // Without a session no identifier is allocated and the view keeps its own.
     if (engine::Network* n = net(); c.allocateViewID && n)
         viewID = n->allocateViewId();
     if (engine::NetworkView* v = view())
         v->rpc("RPCCreateObject", engine::RpcMode::Others, int32_t{c.objectType}, int32_t{c.subType},
-               c.position, c.scale, c.rotation, c.velocity, int32_t{c.miscBits}, viewID,
+               c.position, c.scale, c.rotation, c.velocity, int32_t{c.miscBits}, viewID, c.playerID,
                int32_t{c.localID});
     if (!m_levelItemTemplates)
         return nullptr;
     return ROVOD_AddNewObjectFromNetwork(c, viewID, *m_levelItemTemplates);
 }
 
-void scriptGameController::RPCCreateObject(const engine::NetArgs& a, engine::NetworkPlayer sender) {
+void scriptGameController::RPCCreateObject(const engine::NetArgs& a) {
     const auto* type = arg<int32_t>(a, 0);
     const auto* subType = arg<int32_t>(a, 1);
     const auto* position = arg<engine::Vec3>(a, 2);
@@ -64,9 +61,10 @@ void scriptGameController::RPCCreateObject(const engine::NetArgs& a, engine::Net
     const auto* velocity = arg<engine::Vec3>(a, 5);
     const auto* miscBits = arg<int32_t>(a, 6);
     const auto* viewID = arg<engine::NetworkViewId>(a, 7);
-    const auto* localID = arg<int32_t>(a, 8);
+    const auto* playerID = arg<std::string>(a, 8);
+    const auto* localID = arg<int32_t>(a, 9);
     if (!type || !subType || !position || !scale || !rotation || !velocity || !miscBits || !viewID ||
-        !localID || a.size() != 9)
+        !playerID || !localID)
         return dropMalformed("RPCCreateObject");
     if (!engine::isFinite(*position) || !engine::isFinite(*velocity) || !std::isfinite(*scale) ||
         !std::isfinite(*rotation))
@@ -81,7 +79,7 @@ void scriptGameController::RPCCreateObject(const engine::NetArgs& a, engine::Net
     c.rotation = *rotation;
     c.velocity = *velocity;
     c.miscBits = *miscBits;
-    c.playerID = sender.toString();
+    c.playerID = *playerID;
     c.localID = *localID;
     ROVOD_AddNewObjectFromNetwork(c, *viewID, *m_levelItemTemplates);
 }
@@ -151,12 +149,12 @@ void scriptGameController::SendExplosion(int localOwnerIndex, float x, float y, 
     // Nothing explodes once the match has stopped (the scene is being left).
     if (sm_disabled)
         return;
+    const std::string me = myPlayerId();
     engine::NetworkView* v = view();
-    // Without a session the call cannot travel, but this device still explodes. The reporting
-    // device is the call's real sender, so it does not travel as an argument.
-    if (!v || !v->rpc("RPCHandleExplosion", engine::RpcMode::All, int32_t{localOwnerIndex}, x, y, radius,
+    // Without a session the call cannot travel, but this device still explodes.
+    if (!v || !v->rpc("RPCHandleExplosion", engine::RpcMode::All, me, int32_t{localOwnerIndex}, x, y, radius,
                       destroyLand, int32_t{bulletType}))
-        ROVOD_HandleExplosion(myPlayerId(), localOwnerIndex, x, y, radius, destroyLand, bulletType);
+        ROVOD_HandleExplosion(me, localOwnerIndex, x, y, radius, destroyLand, bulletType);
 }
 
 void scriptGameController::ROVOD_HandleExplosion(const std::string& senderID, int localOwnerIndex, float pX,
@@ -230,20 +228,23 @@ void scriptGameController::ROVOD_HandleExplosion(const std::string& senderID, in
 
 void scriptGameController::registerObjectCalls() {
     registerRpc("RPCCreateObject",
-                [this](const engine::NetArgs& a, const engine::RpcInfo& info) { RPCCreateObject(a, info.sender); });
+                [this](const engine::NetArgs& a, const engine::RpcInfo&) { RPCCreateObject(a); });
     registerRpc("RPCHandleExplosion", [this](const engine::NetArgs& a, const engine::RpcInfo& info) {
-        const auto* owner = arg<int32_t>(a, 0);
-        const auto* x = arg<float>(a, 1);
-        const auto* y = arg<float>(a, 2);
-        const auto* radius = arg<float>(a, 3);
-        const auto* destroyLand = arg<bool>(a, 4);
-        const auto* bulletType = arg<int32_t>(a, 5);
-        if (!owner || !x || !y || !radius || !destroyLand || !bulletType || a.size() != 6)
+        const auto* sender = arg<std::string>(a, 0);
+        const auto* owner = arg<int32_t>(a, 1);
+        const auto* x = arg<float>(a, 2);
+        const auto* y = arg<float>(a, 3);
+        const auto* radius = arg<float>(a, 4);
+        const auto* destroyLand = arg<bool>(a, 5);
+        const auto* bulletType = arg<int32_t>(a, 6);
+        if (!sender || !owner || !x || !y || !radius || !destroyLand || !bulletType)
             return dropMalformed("RPCHandleExplosion");
         if (!std::isfinite(*x) || !std::isfinite(*y) || !std::isfinite(*radius))
             return dropMalformed("RPCHandleExplosion");
-        // A device reports only the explosions of its own ships and projectiles: the one that
-        // exploded is the call's real sender (the server relays with the original sender).
-        ROVOD_HandleExplosion(info.sender.toString(), *owner, *x, *y, *radius, *destroyLand, *bulletType);
+        // A device reports only the explosions of its own ships and projectiles.
+        if (!rpc_args::claimedSenderIsReal(*sender, info))
+            return scriptMisc::DebugLog(
+                "scriptGameController: RPCHandleExplosion for another device dropped");
+        ROVOD_HandleExplosion(*sender, *owner, *x, *y, *radius, *destroyLand, *bulletType);
     });
 }

@@ -109,7 +109,7 @@ TEST_F(MatchCalls, TheServerTakesAClientsCallsOnlyForItselfAndSendsItsShipOut) {
     ASSERT_FALSE(heard.creations.empty());
     const engine::NetArgs& ship = heard.creations.front();
     EXPECT_EQ(std::get<int32_t>(ship[0]), scriptNetworkID::TYPE_ROCKETSHIP);
-    ASSERT_EQ(ship.size(), 9u) << "the owner is the call's sender and does not travel";
+    EXPECT_EQ(std::get<std::string>(ship[8]), "0");
     EXPECT_EQ(std::get<engine::NetworkViewId>(ship[7]).owner, engine::kServerPlayer);
     ASSERT_FALSE(scriptRocketShip::sm_instances.empty());
     engine::GameObject& own = scriptRocketShip::sm_instances.front()->gameObject();

@@ -174,9 +174,10 @@ TEST(NetworkBodySync, ARecordTravelsInFifteenBytesCloseToWhatTheOwnerHad) {
 
 // ---------------------------------------------------------------- the server's call check
 
-engine::NetArgs createArgs(int type, int localID, engine::NetworkViewId view = engine::NetworkViewId{}) {
-    return {int32_t{type},  int32_t{0}, engine::Vec3{}, 1.0f, 0.0f,
-            engine::Vec3{}, int32_t{0}, view,           int32_t{localID}};
+engine::NetArgs createArgs(int type, const std::string& playerID, int localID,
+                           engine::NetworkViewId view = engine::NetworkViewId{}) {
+    return {int32_t{type},  int32_t{0}, engine::Vec3{}, 1.0f,     0.0f,
+            engine::Vec3{}, int32_t{0}, view,           playerID, int32_t{localID}};
 }
 
 TEST(CallCheck, CallsThatSpeakForADeviceComeOnlyFromItAndTheServersCallsOnlyFromTheServer) {
@@ -208,7 +209,8 @@ TEST(CallCheck, CallsThatSpeakForADeviceComeOnlyFromItAndTheServersCallsOnlyFrom
          {std::string("2"), int32_t{0}, std::string("1"), int32_t{0}},
          false},
         {"a death it cannot name", one, "RPCAddKill", {int32_t{1}}, false},
-        {"an explosion, its sender's own", one, "RPCHandleExplosion", {int32_t{0}}, true},
+        {"its own explosion", one, "RPCHandleExplosion", {std::string("1"), int32_t{0}}, true},
+        {"another's explosion", one, "RPCHandleExplosion", {std::string("0"), int32_t{0}}, false},
         {"its own special",
          one,
          "RPCSpecialWeaponDeactivated",
@@ -217,17 +219,19 @@ TEST(CallCheck, CallsThatSpeakForADeviceComeOnlyFromItAndTheServersCallsOnlyFrom
         {"another's special", one, "RPCSpecialWeaponActivated", {std::string("2"), int32_t{0}}, false},
         {"ready for itself", one, "RPCAClientIsReady", {std::string("1")}, true},
         {"ready for another", one, "RPCAClientIsReady", {std::string("2")}, false},
-        {"its own ship", one, "RPCCreateObject", createArgs(scriptNetworkID::TYPE_ROCKETSHIP, 0), true},
+        {"its own ship", one, "RPCCreateObject", createArgs(scriptNetworkID::TYPE_ROCKETSHIP, "1", 0), true},
+        {"a ship for another", one, "RPCCreateObject", createArgs(scriptNetworkID::TYPE_ROCKETSHIP, "2", 0),
+         false},
         {"its own ship with its own view", one, "RPCCreateObject",
-         createArgs(scriptNetworkID::TYPE_ROCKETSHIP, 0, oneShip), true},
+         createArgs(scriptNetworkID::TYPE_ROCKETSHIP, "1", 0, oneShip), true},
         {"its ship under another's view", one, "RPCCreateObject",
-         createArgs(scriptNetworkID::TYPE_ROCKETSHIP, 0, twoShip), false},
+         createArgs(scriptNetworkID::TYPE_ROCKETSHIP, "1", 0, twoShip), false},
         {"a level object", one, "RPCCreateObject",
-         createArgs(scriptNetworkID::TYPE_PHYSICS_OBJECT, -100), false},
-        {"a turret's shot", one, "RPCCreateObject", createArgs(scriptNetworkID::TYPE_BULLET, -100),
+         createArgs(scriptNetworkID::TYPE_PHYSICS_OBJECT, "1", -100), false},
+        {"a turret's shot", one, "RPCCreateObject", createArgs(scriptNetworkID::TYPE_BULLET, "1", -100),
          false},
         {"the server's level object", server, "RPCCreateObject",
-         createArgs(scriptNetworkID::TYPE_PHYSICS_OBJECT, -100), true},
+         createArgs(scriptNetworkID::TYPE_PHYSICS_OBJECT, "0", -100), true},
         {"a creation cut short", one, "RPCCreateObject", {int32_t{1}}, false},
         {"its own ship vanishes", one, "RPCVanishWithoutExplosion", {oneShip}, true},
         {"another's ship vanishes", one, "RPCVanishWithoutExplosion", {twoShip}, false},

@@ -526,16 +526,12 @@ TEST_F(FiringTest, WeaponCallsAreTakenOnlyFromTheDeviceTheySpeakFor) {
     scriptRocketShip& ship = ready(0);
     const engine::NetworkPlayer stranger{5};
     const engine::Vec3 at = ship.Position();
-    // An explosion speaks for its real sender: a stranger's blast hurts this ship as the
-    // stranger's, and credits nobody here.
-    const engine::NetArgs blast{int32_t{0}, at.x, at.y, 50.0f, false, int32_t{-1}};
+    const engine::NetArgs blast{me(), int32_t{0}, at.x, at.y, 50.0f, false, int32_t{-1}};
     ship.m_health = 100.0f;
     rpc("RPCHandleExplosion", blast, stranger);
+    EXPECT_FLOAT_EQ(ship.m_health, 100.0f);
+    rpc("RPCHandleExplosion", blast, engine::kServerPlayer);
     EXPECT_LT(ship.m_health, 100.0f);
-    EXPECT_EQ(ship.m_lastHitByPlayer, stranger.toString());
-    ship.m_health = 100.0f;
-    rpc("RPCHandleExplosion", {me(), int32_t{0}, at.x, at.y, 50.0f, false, int32_t{-1}}, stranger);
-    EXPECT_FLOAT_EQ(ship.m_health, 100.0f) << "the old form, naming a device, is malformed now";
 
     const engine::NetArgs warp{me(), int32_t{0}, int32_t{GC::GUN_WARP}, int32_t{0}};
     rpc("RPCSpecialWeaponActivated", warp, stranger);
