@@ -105,9 +105,11 @@ void scriptGameController::awake() {
         // Explosions cut the terrain; cuts in another order leave other terrain, so every
         // device runs every call "to all" in the one order the server relays them.
         n->setServerOrdersCalls(true);
-        if (n->isServer())
+        if (n->isServer()) {
             n->setRpcFilter([](engine::NetworkPlayer sender, std::string_view name,
                                const engine::NetArgs& args) { return IsCallAllowed(name, args, sender); });
+            n->setStateInterest(&StateGapFor);
+        }
     }
     addMessageHandler(engine::net_events::kPlayerDisconnected, [this](const engine::MessageArg& a) {
         if (const int* player = std::get_if<int>(&a))

@@ -4,6 +4,7 @@
 // the network, scores kills, shows the level captions and leaves the scene at the end of each
 // level. One per in-game scene (and in the editor's test scene), reachable through sm_this.
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -153,6 +154,16 @@ public:
     // Whether a call from sender may be relayed and run: calls that speak for a device come only
     // from that device, and the level's start, clock, end and objects only from the server.
     static bool IsCallAllowed(std::string_view name, const engine::NetArgs& args, engine::NetworkPlayer sender);
+    // The server's thinning of ship states: a ship out of every view of a device (beyond what
+    // the widest screen shows at the level's camera size, with room for the gap's flight) reaches
+    // that device a few times a second; its copy there is only an edge marker. Others, and other
+    // objects: every record (0).
+    static constexpr float STATE_FAR_ASPECT = 2.5f;      // the widest screen's width over height
+    static constexpr float STATE_FAR_MARGIN = 800.0f;    // units beyond the view's edge
+    static constexpr double STATE_FAR_GAP_S = 0.4;       // between two records of a far ship
+    static double StateGapFor(engine::NetworkViewId view, engine::NetworkPlayer receiver);
+    // The same from positions: a ship at `at` for a device whose live ships are `eyes`.
+    static double StateGap(engine::Vec3 at, std::span<const engine::Vec3> eyes, float cameraSize);
     // Tells the other devices that this device's ship goes without an explosion.
     static void SendVanishWithoutExplosion(NetworkBodySync& sync);
     static void RPCVanishWithoutExplosion(engine::Engine& e, engine::NetworkViewId viewID);

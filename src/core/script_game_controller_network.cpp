@@ -2,6 +2,7 @@
 // quiet end of a replaced ship), and the server's check of what a client's call claims.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string_view>
 
 #include "common/identifiers/rocket_ship_types.h"
@@ -49,6 +50,37 @@ bool claims(const engine::NetArgs& args, size_t index, engine::NetworkPlayer sen
 }
 
 }  // namespace
+
+double scriptGameController::StateGap(engine::Vec3 at, std::span<const engine::Vec3> eyes, float cameraSize) {
+    if (eyes.empty() || !(cameraSize > 0.0f))
+        return 0.0;  // a device without a live ship may look anywhere
+    const float halfHeight = cameraSize + STATE_FAR_MARGIN;
+    const float halfWidth = cameraSize * STATE_FAR_ASPECT + STATE_FAR_MARGIN;
+    for (const engine::Vec3& eye : eyes)
+        if (std::abs(at.x - eye.x) <= halfWidth && std::abs(at.y - eye.y) <= halfHeight)
+            return 0.0;  // in (or near) a view of that device
+    return STATE_FAR_GAP_S;
+}
+
+double scriptGameController::StateGapFor(engine::NetworkViewId view, engine::NetworkPlayer receiver) {
+    if (!sm_this)
+        return 0.0;
+    const scriptRocketShip* ship = nullptr;
+    std::array<engine::Vec3, 8> eyes{};
+    size_t eyeCount = 0;
+    for (const scriptRocketShip* s : scriptRocketShip::sm_instances) {
+        const engine::NetworkView* v = s->gameObject().getComponent<engine::NetworkView>();
+        if (!v)
+            continue;
+        if (v->viewId() == view)
+            ship = s;
+        if (v->viewId().owner == receiver && !s->m_dead && eyeCount < eyes.size())
+            eyes[eyeCount++] = s->Position();
+    }
+    if (!ship)
+        return 0.0;  // not a ship: every record
+    return StateGap(ship->Position(), std::span(eyes.data(), eyeCount), sm_this->m_orthographicSizeMax);
+}
 
 bool scriptGameController::IsCallAllowed(std::string_view name, const engine::NetArgs& args,
                                          engine::NetworkPlayer sender) {

@@ -172,6 +172,30 @@ TEST(NetworkBodySync, ARecordTravelsInFifteenBytesCloseToWhatTheOwnerHad) {
     EXPECT_EQ(flags, 3);
 }
 
+// ---------------------------------------------------------------- thinned ship states
+
+TEST(StateGap, AShipOutOfEveryViewOfADeviceReachesItAFewTimesASecond) {
+    using GC = scriptGameController;
+    const float cam = 1600.0f;  // a view 3200 high, at most 8000 wide
+    const std::vector<engine::Vec3> one{{0, 0, 0}}, two{{0, 0, 0}, {20000, 0, 0}};
+    const struct {
+        const char* what;
+        engine::Vec3 at;
+        const std::vector<engine::Vec3>* eyes;
+        bool thinned;
+    } cases[] = {
+        {"beside the device's ship", {1000, 500, 0}, &one, false},
+        {"just past the widest view, within the margin", {cam * 2.5f + 700, 0, 0}, &one, false},
+        {"far to the side", {cam * 2.5f + 900, 0, 0}, &one, true},
+        {"far above", {0, cam + 900, 0}, &one, true},
+        {"far from one ship of the device, near its other", {19000, 0, 0}, &two, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GC::StateGap(c.at, *c.eyes, cam) > 0.0, c.thinned) << c.what;
+    EXPECT_EQ(GC::StateGap({50000, 0, 0}, {}, cam), 0.0) << "a device without a live ship may look anywhere";
+    EXPECT_EQ(GC::StateGap({50000, 0, 0}, one, 0.0f), 0.0) << "no level camera yet";
+}
+
 // ---------------------------------------------------------------- the server's call check
 
 engine::NetArgs createArgs(int type, const std::string& playerID, int localID,

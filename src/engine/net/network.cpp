@@ -292,7 +292,7 @@ void Network::sendStates() {
             continue;
         }
         if (isServer())
-            sendToClients(m_out, Delivery::Unreliable);
+            sendStateToClients(id, header.timestamp, m_out);
         else
             sendTo(m_serverPeer, m_out, Delivery::Unreliable);
     }
@@ -311,6 +311,30 @@ void Network::sendToClients(std::span<const uint8_t> bytes, Delivery delivery, N
     for (const PeerEntry& p : m_peers)
         if (p.player.isValid() && p.player != except)
             sendTo(p.peer, bytes, delivery);
+}
+
+void Network::sendStateToClients(NetworkViewId view, double timestamp, std::span<const uint8_t> bytes,
+                                 NetworkPlayer except) {
+    NetworkView* copy = m_stateInterest ? findView(view) : nullptr;
+    for (const PeerEntry& p : m_peers) {
+        if (!p.player.isValid() || p.player == except)
+            continue;
+        const double gap = copy ? m_stateInterest(view, p.player) : 0.0;
+        if (gap > 0.0) {
+            auto& passed = copy->m_statePassedTo;
+            auto it = std::find_if(passed.begin(), passed.end(),
+                                   [&](const auto& entry) { return entry.first == p.player; });
+            if (it == passed.end()) {
+                passed.emplace_back(p.player, timestamp);
+            } else if (timestamp - it->second < gap) {
+                ++m_stats.thinnedStates;
+                continue;
+            } else {
+                it->second = timestamp;
+            }
+        }
+        sendTo(p.peer, bytes, Delivery::Unreliable);
+    }
 }
 
 void Network::sendRpcTo(PeerEntry& peer, std::span<const uint8_t> call, const detail::RpcHeader& header) {
@@ -608,7 +632,7 @@ void Network::relayState(NetworkPlayer from, std::span<const uint8_t> data) {
         ++m_stats.notOwner;  // only a view's owner speaks for its state
         return;
     }
-    sendToClients(data, Delivery::Unreliable, from);
+    sendStateToClients(header.view, header.timestamp, data, from);
     deliverLocal(data);
 }
 

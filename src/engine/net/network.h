@@ -46,6 +46,11 @@ enum class RpcTarget : uint8_t;
 // claims in its arguments.
 using RpcFilter = std::function<bool(NetworkPlayer sender, std::string_view name, const NetArgs& args)>;
 
+// The server's choice of how often one client gets a view's state: the shortest time in seconds
+// between two records passed to it, 0 for every record. The game thins out the objects that
+// client cannot see; calls are never thinned.
+using StateInterest = std::function<double(NetworkViewId view, NetworkPlayer receiver)>;
+
 struct NetworkConfig {
     std::function<double()> clock;  // this device's clock in seconds; a steady clock when empty
     float sendRate = 15.0f;         // state records per second per synchronised view
@@ -120,6 +125,9 @@ public:
     // Server: every call from a client passes this filter before it goes anywhere; a refused
     // call is counted (stats().refusedCalls) and dropped. Empty: every well-formed call passes.
     void setRpcFilter(RpcFilter filter) { m_rpcFilter = std::move(filter); }
+    // Server: how often each client gets each view's state (stats().thinnedStates counts the
+    // records held back). Empty: every record goes to every client.
+    void setStateInterest(StateInterest interest) { m_stateInterest = std::move(interest); }
 
     void setMessageQueueRunning(bool running) { m_queueRunning = running; }
     bool messageQueueRunning() const { return m_queueRunning; }
@@ -164,6 +172,9 @@ private:
                  NetworkPlayer targetPlayer, std::span<const NetValue> args);
     void sendTo(PeerId peer, std::span<const uint8_t> bytes, Delivery delivery);
     void sendToClients(std::span<const uint8_t> bytes, Delivery delivery, NetworkPlayer except = {});
+    // A state record of a view to every client but `except`, as often as the state interest says.
+    void sendStateToClients(NetworkViewId view, double timestamp, std::span<const uint8_t> bytes,
+                            NetworkPlayer except = {});
     // A call (header decoded from it) with its name written for that connection.
     void sendRpcTo(PeerEntry& peer, std::span<const uint8_t> call, const detail::RpcHeader& header);
     void sendRpcToClients(std::span<const uint8_t> call, const detail::RpcHeader& header,
@@ -244,6 +255,7 @@ private:
     bool m_queueRunning = true;
 
     RpcFilter m_rpcFilter;
+    StateInterest m_stateInterest;
     std::vector<Ref<Component>> m_listeners;
     std::vector<PendingEvent> m_events;
     bool m_delivering = false;

@@ -24,6 +24,7 @@ struct NetworkStats {
     uint64_t tooDeep = 0;         // a local call made from too many nested calls
     uint64_t refusedConnections = 0;
     uint64_t refusedCalls = 0;  // server: a client's call that the game's call filter turned down
+    uint64_t thinnedStates = 0; // server: a state record held back from a client that cannot see it
 };
 
 }  // namespace engine

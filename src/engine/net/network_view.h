@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/net/net_types.h"
@@ -112,6 +113,8 @@ private:
     uint32_t m_lastSequence = 0;
     // Sending side.
     uint32_t m_sendSequence = 0;
+    // Server: when each client last got this view's state, for the clients it is thinned for.
+    std::vector<std::pair<NetworkPlayer, double>> m_statePassedTo;
 };
 
 }  // namespace engine

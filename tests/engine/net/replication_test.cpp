@@ -74,6 +74,35 @@ TEST_F(NetSession, OwnersStateReachesEveryoneElseWithTimestampsAtTheSendRate) {
     EXPECT_EQ(mine.body->counter, static_cast<int32_t>(onB.body->receivedCounters.size()));
 }
 
+// The server passes a view's state to a client as often as the game's interest says, from a
+// client's object and from its own alike; the server itself and the others get every record.
+TEST_F(NetSession, TheServerThinsStatesForAClientThatCannotSeeThem) {
+    Device& s = server();
+    Device& a = client();
+    Device& b = client();
+    Device& c = client();
+    const NetworkPlayer far = b.network.player();
+    s.network.setStateInterest([far](NetworkViewId, NetworkPlayer receiver) { return receiver == far ? 0.4 : 0.0; });
+    const NetworkViewId fromA = a.network.allocateViewId(), fromServer = s.network.allocateViewId();
+    makeShip(a, fromA);  // the owner's object
+    makeShip(s, fromServer);
+    Ship onServer = makeShip(s, fromA), onB = makeShip(b, fromA), onC = makeShip(c, fromA);
+    Ship ownOnB = makeShip(b, fromServer), ownOnC = makeShip(c, fromServer);
+    pump(100);  // 2 seconds at 15 records a second
+    EXPECT_NEAR(onServer.body->receivedCounters.size(), 30.0, 2.0);
+    EXPECT_NEAR(onC.body->receivedCounters.size(), 30.0, 2.0);
+    EXPECT_NEAR(ownOnC.body->receivedCounters.size(), 30.0, 2.0);
+    for (const Ship* thinned : {&onB, &ownOnB}) {
+        EXPECT_GE(thinned->body->receivedCounters.size(), 4u);
+        EXPECT_LE(thinned->body->receivedCounters.size(), 6u);  // one each 0.4 s at most
+        const auto& t = thinned->body->receivedTimestamps;
+        for (size_t i = 1; i < t.size(); ++i)
+            EXPECT_GE(t[i] - t[i - 1], 0.4 - 1e-6);
+    }
+    EXPECT_GT(s.network.stats().thinnedStates, 40u);
+    EXPECT_EQ(onB.body->counter, onB.body->receivedCounters.back()) << "what arrives is the newest";
+}
+
 TEST_F(NetSession, RecordsOvertakenOnTheWayAreDroppedSoOnlyNewerOnesApply) {
     hub.setConditions({.latencySeconds = 0.02, .jitterSeconds = 0.25});
     Device& s = server();
