@@ -41,6 +41,51 @@ uint8_t zigzag(int32_t v) {
     return static_cast<uint8_t>((static_cast<uint32_t>(v) << 1) ^ static_cast<uint32_t>(v >> 31));
 }
 
+
+// Value readers both forms share. Each leaves `out` alone when the reader fails.
+void readBool(ByteReader& r, NetValue& out) {
+    const uint8_t b = r.u8();
+    if (b > 1)
+        r.fail();
+    else if (r.ok())
+        out = (b == 1);
+}
+
+void readFiniteFloat(ByteReader& r, NetValue& out) {
+    const float f = r.f32();
+    if (!finite(f))
+        r.fail();
+    else if (r.ok())
+        out = f;
+}
+
+void readFiniteVec3(ByteReader& r, NetValue& out, bool withDepth) {
+    Vec3 v;
+    v.x = r.f32();
+    v.y = r.f32();
+    v.z = withDepth ? r.f32() : 0.0f;
+    if (!finite(v.x) || !finite(v.y) || !finite(v.z))
+        r.fail();
+    else if (r.ok())
+        out = v;
+}
+
+// Into the value's own storage where it already holds one: records arrive many times a second.
+void assignBytes(NetValue& out, std::span<const uint8_t> s) {
+    if (auto* existing = std::get_if<Bytes>(&out))
+        existing->assign(s.begin(), s.end());
+    else
+        out = Bytes(s.begin(), s.end());
+}
+
+void assignString(NetValue& out, std::span<const uint8_t> s) {
+    const char* chars = reinterpret_cast<const char*>(s.data());
+    if (auto* existing = std::get_if<std::string>(&out))
+        existing->assign(chars, s.size());
+    else
+        out = std::string(chars, s.size());
+}
+
 }  // namespace
 
 void ByteWriter::u16(uint16_t v) {
@@ -178,67 +223,41 @@ bool readValue(ByteReader& r, NetValue& out) {
     if (!r.ok())
         return false;
     switch (tag) {
-        case kBool: {
-            const uint8_t b = r.u8();
-            if (b > 1)
-                r.fail();
-            else if (r.ok())
-                out = (b == 1);
+        case kBool:
+            readBool(r, out);
             break;
-        }
         case kInt: {
             const int32_t v = r.i32();
             if (r.ok())
                 out = v;
             break;
         }
-        case kFloat: {
-            const float f = r.f32();
-            if (!finite(f))
-                r.fail();
-            else if (r.ok())
-                out = f;
+        case kFloat:
+            readFiniteFloat(r, out);
             break;
-        }
         case kString: {
             const uint32_t n = r.u32();
             if (n > kMaxStringBytes) {
                 r.fail();
                 break;
             }
-            auto s = r.raw(n);
-            if (!r.ok())
-                break;
-            if (auto* existing = std::get_if<std::string>(&out))
-                existing->assign(reinterpret_cast<const char*>(s.data()), s.size());
-            else
-                out = std::string(reinterpret_cast<const char*>(s.data()), s.size());
+            const auto s = r.raw(n);
+            if (r.ok())
+                assignString(out, s);
             break;
         }
-        case kVec3: {
-            Vec3 v;
-            v.x = r.f32();
-            v.y = r.f32();
-            v.z = r.f32();
-            if (!finite(v.x) || !finite(v.y) || !finite(v.z))
-                r.fail();
-            else if (r.ok())
-                out = v;
+        case kVec3:
+            readFiniteVec3(r, out, true);
             break;
-        }
         case kBytes: {
             const uint32_t n = r.u32();
             if (n > kMaxBytesArgument) {
                 r.fail();
                 break;
             }
-            auto s = r.raw(n);
-            if (!r.ok())
-                break;
-            if (auto* existing = std::get_if<Bytes>(&out))
-                existing->assign(s.begin(), s.end());
-            else
-                out = Bytes(s.begin(), s.end());
+            const auto s = r.raw(n);
+            if (r.ok())
+                assignBytes(out, s);
             break;
         }
         case kPlayer: {
@@ -389,62 +408,35 @@ bool readCompactValue(ByteReader& r, NetValue& out) {
                 r.fail();
                 break;
             }
-            const auto s = r.raw(r.remaining());
-            if (auto* existing = std::get_if<Bytes>(&out))
-                existing->assign(s.begin(), s.end());
-            else
-                out = Bytes(s.begin(), s.end());
+            assignBytes(out, r.raw(r.remaining()));
             break;
         }
-        case kBool: {
-            const uint8_t b = r.u8();
-            if (b > 1)
-                r.fail();
-            else if (r.ok())
-                out = (b == 1);
+        case kBool:
+            readBool(r, out);
             break;
-        }
         case kInt: {
             const int32_t v = int32(r.svar());
             if (r.ok())
                 out = v;
             break;
         }
-        case kFloat: {
-            const float f = r.f32();
-            if (!finite(f))
-                r.fail();
-            else if (r.ok())
-                out = f;
+        case kFloat:
+            readFiniteFloat(r, out);
             break;
-        }
         case kString: {
             const auto s = bytes(kMaxStringBytes);
             if (r.ok())
-                out = std::string(reinterpret_cast<const char*>(s.data()), s.size());
+                assignString(out, s);
             break;
         }
         case kVec3:
-        case kPlaneVec3: {
-            Vec3 v;
-            v.x = r.f32();
-            v.y = r.f32();
-            v.z = tag == kVec3 ? r.f32() : 0.0f;
-            if (!finite(v.x) || !finite(v.y) || !finite(v.z))
-                r.fail();
-            else if (r.ok())
-                out = v;
+        case kPlaneVec3:
+            readFiniteVec3(r, out, tag == kVec3);
             break;
-        }
         case kBytes: {
             const auto s = bytes(kMaxBytesArgument);
-            if (!r.ok())
-                break;
-            // Reused storage: a record arrives many times a second.
-            if (auto* existing = std::get_if<Bytes>(&out))
-                existing->assign(s.begin(), s.end());
-            else
-                out = Bytes(s.begin(), s.end());
+            if (r.ok())
+                assignBytes(out, s);
             break;
         }
         case kPlayer: {
