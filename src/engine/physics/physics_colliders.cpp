@@ -137,7 +137,6 @@ ColliderId PhysicsWorld::createPolygon(BodyId bodyId, const PolygonDef& def) {
         c.outlineMin = {std::min(c.outlineMin.x, p.x), std::min(c.outlineMin.y, p.y)};
         c.outlineMax = {std::max(c.outlineMax.x, p.x), std::max(c.outlineMax.y, p.y)};
     }
-    buildOutlineBands(c.outline, c.outlineBands);
     return s.finishCollider(index);
 }
 

@@ -73,7 +73,7 @@ bool insideFilled(const WorldState& s, const ColliderSlot& c, Vec2 p, float marg
         local.x > c.outlineMax.x + margin || local.y > c.outlineMax.y + margin) {
         return false;
     }
-    return pointInOutline(c.outline, c.outlineBands, c.holes, local);
+    return pointInOutline(c.outline, c.holes, local);
 }
 
 template <typename Hit>

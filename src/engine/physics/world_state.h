@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/physics/physics_types.h"
-#include "engine/physics/polygon_outline.h"
 #include "engine/physics/unit_scale.h"
 
 class b2World;
@@ -53,7 +52,6 @@ struct ColliderSlot {
     std::vector<std::vector<Vec2>> holes;
     Vec2 outlineMin;  // local bounds of the outline
     Vec2 outlineMax;
-    OutlineBands outlineBands;
     bool filled = false;  // built as edge loops: the inside is tested from the outline
     std::vector<b2Fixture*> fixtures;
     std::vector<uint32_t> ignoredWith;  // colliders it never collides with

@@ -110,38 +110,5 @@ TEST(Triangulate, SelfIntersectingOutlineGivesUpWithoutHanging) {
     EXPECT_LE(tris.size(), 6u);
 }
 
-// The banded inside test answers exactly as the plain one, also at the heights of vertices
-// (where a point meets band edges) and outside the outline's height range.
-TEST(OutlineBands, AnswerAsThePlainInsideTest) {
-    std::vector<Vec2> jagged;
-    for (int i = 0; i < 240; ++i) {
-        const float a = static_cast<float>(i) * 6.2831853f / 240.0f;
-        const float r = 1000.0f + ((i % 7) * 90.0f) - ((i % 3) * 140.0f);
-        jagged.push_back({r * std::cos(a), r * std::sin(a) * 0.6f});
-    }
-    std::vector<Vec2> square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
-    for (const std::vector<Vec2>* outline : {&jagged, &square}) {
-        OutlineBands bands;
-        buildOutlineBands(*outline, bands);
-        ASSERT_FALSE(bands.empty());
-        std::vector<Vec2> points;
-        for (const Vec2& v : *outline) {
-            points.push_back(v);
-            points.push_back({v.x - 0.5f, v.y});
-            points.push_back({v.x + 0.5f, v.y});
-        }
-        uint32_t seed = 12345;
-        for (int i = 0; i < 4000; ++i) {
-            seed = seed * 1664525u + 1013904223u;
-            const float x = static_cast<float>(seed % 3000) - 1500.0f;
-            seed = seed * 1664525u + 1013904223u;
-            const float y = static_cast<float>(seed % 3000) - 1500.0f;
-            points.push_back({x * (outline == &square ? 0.01f : 1.0f), y * (outline == &square ? 0.01f : 1.0f)});
-        }
-        for (const Vec2& p : points)
-            EXPECT_EQ(pointInPolygon(*outline, bands, p), pointInPolygon(*outline, p)) << p.x << ", " << p.y;
-    }
-}
-
 }  // namespace
 }  // namespace engine
