@@ -121,6 +121,7 @@ bool GameApp::begin(std::string& error) {
     } else if (m_options.uiDemo) {
         s.engine.loadScene(scenes::kUiDemoScene);
     } else if (m_options.network.networkPlay()) {
+        scriptGameController::sm_loseLandPieceAt = m_options.network.loseLandPieceAt;
         s.networkStart = std::make_unique<NetworkStart>(m_options, s.engine, s.network, *s.transport);
         if (!s.networkStart->begin(error))
             return false;
@@ -195,6 +196,7 @@ MatchResults GameApp::results() const {
     r.matchEnded = m_matchOver;
     r.players = ResultsRows();
     r.terrainHash = m_terrainHash;
+    r.terrainRepairs = scriptGameController::sm_terrainRepairs;
     // A run stopped inside a level reports the terrain as it is.
     if (const scriptGameController* c = scriptGameController::sm_this; c && c->m_gameIsOn && !m_matchOver)
         r.terrainHash = TerrainHashText(TerrainHash(m_services->engine));

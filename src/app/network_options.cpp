@@ -49,6 +49,14 @@ void addNetworkOptions(CLI::App& cli, NetworkOptions& o) {
                    "Seconds to wait for the players (host) or the match's start (client) before giving up")
         ->check(CLI::PositiveNumber)
         ->group(group);
+    cli.add_option(
+           "--lose-land-piece", o.loseLandPieceAt,
+           "For trying the terrain repair: at its Nth explosion that reaches land this device also loses its "
+           "largest land piece, so that the host's terrain check finds the difference and the device takes "
+           "the host's land pieces")
+        ->check(CLI::PositiveNumber)
+        ->type_name("N")
+        ->group(group);
     host->excludes(join);
 }
 

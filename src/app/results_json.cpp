@@ -14,6 +14,7 @@ std::string ResultsJson(const MatchResults& results) {
     json += results.matchEnded ? "true" : "false";
     json += ",\"terrainHash\":";
     json += results.terrainHash.empty() ? "null" : JsonString(results.terrainHash);
+    json += ",\"terrainRepairs\":" + std::to_string(results.terrainRepairs);
     json += ",\"players\":[";
     bool first = true;
     for (const ResultsRow& p : results.players) {

@@ -94,6 +94,7 @@ void scriptGameController::awake() {
     }
     registerCalls();
     registerObjectCalls();
+    registerTerrainCalls();
     registerFireCalls();
     engine().provideService<MatchCalls>(*this);
     if (engine::Network* n = net()) {
@@ -221,9 +222,19 @@ void scriptGameController::RPCAClientIsReady(const std::string& clientID, engine
         return;
     ++m_readyClients;
     // A client only reports for itself: the call's checked sender says who is ready.
-    if (sender != engine::kServerPlayer)
+    const bool client = sender != engine::kServerPlayer;
+    const bool late = client && m_levelLoadSent && m_gameIsOn && !m_readyPlayers.count(sender.id);
+    if (client)
         m_readyPlayers.insert(sender.id);
     scriptMisc::DebugLog("scriptGameController: client ready " + clientID);
+    if (late) {
+        // The level is under way: this client starts it now, with the terrain as it is.
+        if (engine::NetworkView* v = view()) {
+            v->rpc("RPCLoadLevel", sender, int32_t{scriptMatchData::sm_level});
+            SendTerrainPieces(sender);
+        }
+        return;
+    }
     checkEveryoneReady();
 }
 
@@ -256,6 +267,8 @@ void scriptGameController::onPlayerDisconnected(int player) {
 }
 
 void scriptGameController::RPCLoadLevel(int levelNumber) {
+    if (m_gameIsOn)
+        return;  // this scene plays its level already
     if (!scriptMatchData::IsValidSlot(levelNumber)) {
         scriptMisc::DebugLog("scriptGameController: RPCLoadLevel for no slot " + std::to_string(levelNumber));
         return;
@@ -344,6 +357,11 @@ void scriptGameController::ROVOD_RunMatchRules() {
             m_serverTimeSendTimer = 2.0f;
             SendFloatToOthers("timeSinceLevelLoad", sm_timeSinceLevelLoadS);
         }
+        m_terrainCheckTimer -= sm_deltaTime;
+        if (m_terrainCheckTimer <= 0.0f) {
+            m_terrainCheckTimer = TERRAIN_CHECK_INTERVAL_S;
+            SendTerrainCheck();
+        }
         if (!m_matchEnded && scriptMatchData::EnforceRules()) {
             m_matchEnded = true;
             m_matchEndedGoToNextLevel = scriptMatchData::MoveToNextLevel();
@@ -355,9 +373,17 @@ void scriptGameController::ROVOD_RunMatchRules() {
     if (m_matchEnded) {
         m_matchTimerStart = 0.0f;
         if (m_matchTimerEnd > 0.0f) {
+            const float before = m_matchTimerEnd;
             m_matchTimerEnd -= sm_deltaTime;
-            if (m_matchTimerEnd <= 0.0f && isServer())
+            // A last check while a client that differs can still take the server's pieces.
+            if (isServer() && before > TERRAIN_LAST_REPAIR_S && m_matchTimerEnd <= TERRAIN_LAST_REPAIR_S &&
+                m_matchTimerEnd > 0.0f)
+                SendTerrainCheck();
+            if (m_matchTimerEnd <= 0.0f && isServer()) {
+                // The terrain as the level ends, for every client to compare with its own.
+                SendTerrainCheck();
                 SendMatchEndedAction(m_matchEndedGoToNextLevel);
+            }
         }
     }
     for (int k = 0; k < locals && k < static_cast<int>(m_players.size()); ++k)

@@ -3,6 +3,8 @@
 // and the match rules (level clock, time limit, score target), keeps the clock in step across
 // the network, scores kills, shows the level captions and leaves the scene at the end of each
 // level. One per in-game scene (and in the editor's test scene), reachable through sm_this.
+#include <cstdint>
+#include <map>
 #include <set>
 #include <span>
 #include <string>
@@ -21,6 +23,7 @@ class scriptLevelItemTemplates;
 class scriptAIPilot;
 class scriptNavigationEngine;
 class NetworkBodySync;
+class scriptLand;
 namespace engine {
 class Engine;
 class GameObject;
@@ -102,6 +105,39 @@ public:
     // An explosion on this device: ships, projectiles, level objects (server) and terrain.
     void ROVOD_HandleExplosion(const std::string& senderID, int localOwnerIndex, float pX, float pY,
                                float radius, bool destroyLand, int bulletType);
+    // The same; showBlast false when its look was shown already (a client's own explosion).
+    void ROVOD_HandleExplosion(const std::string& senderID, int localOwnerIndex, float pX, float pY,
+                               float radius, bool destroyLand, int bulletType, bool showBlast);
+
+    // --- one terrain on every device (script_game_controller_terrain.cpp)
+    // Every device cuts the same explosions in the server's order. The server tells the clients
+    // how many cuts it made and its terrain's hash every TERRAIN_CHECK_INTERVAL_S of level time,
+    // TERRAIN_LAST_REPAIR_S before the level's end and at the end; a client that differs says so
+    // in one line and takes the server's land pieces (at the very end only says so: the level is
+    // being left). A client that is ready while the level runs gets them too.
+    static constexpr float TERRAIN_CHECK_INTERVAL_S = 5.0f;
+    static constexpr float TERRAIN_LAST_REPAIR_S = 1.0f;
+    // A server answers one client's request for its pieces at most this often.
+    static constexpr double TERRAIN_SEND_GAP_S = 2.0;
+    // The largest part of the pieces in one call.
+    static constexpr size_t TERRAIN_PART_BYTES = 200 * 1024;
+    // Times this process took the server's land pieces because its own had drifted.
+    static inline int sm_terrainRepairs = 0;
+    // For trying the repair: at its sm_loseLandPieceAt-th explosion (from 1) that reaches land,
+    // this device also loses its largest cuttable land piece.
+    static inline int sm_loseLandPieceAt = 0;
+    // Land-cutting explosions this level has taken, in order, and those that reached land here.
+    int m_terrainCuts = 0;
+    int m_landCuts = 0;
+    float m_terrainCheckTimer = TERRAIN_CHECK_INTERVAL_S;
+    // Counts an explosion that reached land; loses the piece when it is the one for trying.
+    void LoseALandPieceForTrying();
+    void SendTerrainCheck();
+    void RPCTerrainCheck(int cuts, const std::string& hash);
+    void RPCTerrainRequest(engine::NetworkPlayer sender);
+    void RPCTerrainPieces(int cuts, int part, int parts, const std::vector<uint8_t>& bytes);
+    // The server's land pieces to one client, in parts.
+    void SendTerrainPieces(engine::NetworkPlayer to);
 
     // --- firing, special weapons and the electrifier (script_game_controller_fire.cpp)
     // Per local slot and gun slot: time toward the next automatic shot, and the fire button's
@@ -153,14 +189,15 @@ public:
     // --- ships across devices and the check of clients' calls (script_game_controller_network.cpp)
     // Whether a call from sender may be relayed and run: calls that speak for a device come only
     // from that device, and the level's start, clock, end and objects only from the server.
-    static bool IsCallAllowed(std::string_view name, const engine::NetArgs& args, engine::NetworkPlayer sender);
+    static bool IsCallAllowed(std::string_view name, const engine::NetArgs& args,
+                              engine::NetworkPlayer sender);
     // The server's thinning of ship states: a ship out of every view of a device (beyond what
     // the widest screen shows at the level's camera size, with room for the gap's flight) reaches
     // that device a few times a second; its copy there is only an edge marker. Others, and other
     // objects: every record (0).
-    static constexpr float STATE_FAR_ASPECT = 2.5f;      // the widest screen's width over height
-    static constexpr float STATE_FAR_MARGIN = 800.0f;    // units beyond the view's edge
-    static constexpr double STATE_FAR_GAP_S = 0.4;       // between two records of a far ship
+    static constexpr float STATE_FAR_ASPECT = 2.5f;    // the widest screen's width over height
+    static constexpr float STATE_FAR_MARGIN = 800.0f;  // units beyond the view's edge
+    static constexpr double STATE_FAR_GAP_S = 0.4;     // between two records of a far ship
     static double StateGapFor(engine::NetworkViewId view, engine::NetworkPlayer receiver);
     // The same from positions: a ship at `at` for a device whose live ships are `eyes`.
     static double StateGap(engine::Vec3 at, std::span<const engine::Vec3> eyes, float cameraSize);
@@ -228,6 +265,7 @@ private:
     engine::NetworkView* view() const;
     void registerCalls();
     void registerObjectCalls();
+    void registerTerrainCalls();
     void onPlayerDisconnected(int player);
     void checkEveryoneReady();
     void setUpCaptions(scriptPlayer& player);
@@ -239,4 +277,12 @@ private:
     // alone would leave the server waiting for a client that left during loading.
     std::set<int> m_readyPlayers;
     bool m_levelLoadSent = false;
+    // The pieces an explosion reached, cut once the explosion has been dealt out.
+    std::vector<scriptLand*> m_landsHit;
+    // Client: the server's pieces asked for and not yet taken; the parts that came so far.
+    bool m_terrainRequested = false;
+    std::vector<uint8_t> m_terrainParts;
+    int m_terrainPartsSeen = 0;
+    // Server: when each client last got the pieces.
+    std::map<int, double> m_terrainSentAt;
 };

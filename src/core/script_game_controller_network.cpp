@@ -26,10 +26,12 @@ namespace {
 constexpr engine::Color kUnknownPilotColor{0.8f, 0.8f, 0.8f, 1.0f};
 
 // Calls that only the server decides: the level's start, clock and end, departures, the
-// match, roster and start it hands out before the match scene, and a level object's death.
-constexpr std::array<std::string_view, 9> kServerOnlyCalls = {
-    "RPCLoadLevel", "RPCFloatToOthers", "RPCMatchEnded", "RPCMatchEndedAction", "RPCLeftGame",
-    "RPCMatchData", "RPCAddPlayer",     "RPCStartMatch", "RPCDie"};
+// match, roster and start it hands out before the match scene, a level object's death, and its
+// terrain.
+constexpr std::array<std::string_view, 11> kServerOnlyCalls = {
+    "RPCLoadLevel", "RPCFloatToOthers", "RPCMatchEnded",   "RPCMatchEndedAction",
+    "RPCLeftGame",  "RPCMatchData",     "RPCAddPlayer",    "RPCStartMatch",
+    "RPCDie",       "RPCTerrainCheck",  "RPCTerrainPieces"};
 
 // Calls whose first argument names the device they speak for.
 constexpr std::array<std::string_view, 6> kFirstArgumentIsSender = {"RPCAClientIsReady",

@@ -153,20 +153,38 @@ void scriptGameController::SendExplosion(int localOwnerIndex, float x, float y, 
     engine::NetworkView* v = view();
     // Without a session the call cannot travel, but this device still explodes.
     if (!v || !v->rpc("RPCHandleExplosion", engine::RpcMode::All, me, int32_t{localOwnerIndex}, x, y, radius,
-                      destroyLand, int32_t{bulletType}))
+                      destroyLand, int32_t{bulletType})) {
         ROVOD_HandleExplosion(me, localOwnerIndex, x, y, radius, destroyLand, bulletType);
+        return;
+    }
+    // A client's own call runs when the server passes it back in the one order every device
+    // cuts the terrain in; its pilot sees the blast now all the same.
+    if (isClient() && net()->serverOrdersCalls())
+        ExplosionEffect::Spawn(engine(), {x, y, 0.0f}, radius, BulletTables::IsImpulseOnly(bulletType));
 }
 
 void scriptGameController::ROVOD_HandleExplosion(const std::string& senderID, int localOwnerIndex, float pX,
                                                  float pY, float radius, bool destroyLand, int bulletType) {
-    if (!(radius > 0.0f))
+    ROVOD_HandleExplosion(senderID, localOwnerIndex, pX, pY, radius, destroyLand, bulletType, true);
+}
+
+void scriptGameController::ROVOD_HandleExplosion(const std::string& senderID, int localOwnerIndex, float pX,
+                                                 float pY, float radius, bool destroyLand, int bulletType,
+                                                 bool showBlast) {
+    // An explosion belongs to a running level. One that the server passed on after the level's
+    // end reaches every device after that end, so none of them cuts it: all keep one terrain.
+    if (!(radius > 0.0f) || !m_gameIsOn || sm_disabled)
         return;
     const float m = BulletTables::DamageMultiplier(bulletType);
     const bool impulseOnly = BulletTables::IsImpulseOnly(bulletType);
     const bool pushes = BulletTables::GeneratesImpulse(bulletType);
     // Level objects are decided by the server (or by this device when no network game runs).
     const bool levelObjects = role() != Role::Client;
-    ExplosionEffect::Spawn(engine(), {pX, pY, 0.0f}, radius, impulseOnly);
+    if (showBlast)
+        ExplosionEffect::Spawn(engine(), {pX, pY, 0.0f}, radius, impulseOnly);
+    const bool cuts = destroyLand && !impulseOnly;
+    if (cuts)
+        ++m_terrainCuts;
 
     engine::PhysicsScene& physics = engine::PhysicsScene::of(engine());
     // The handlers below may destroy objects and start new queries, so the hits are copied.
@@ -176,7 +194,7 @@ void scriptGameController::ROVOD_HandleExplosion(const std::string& senderID, in
     filter.includeTriggers = true;
     physics.world().overlapCircle({pX, pY}, radius, found, filter);
     std::vector<engine::OverlapHit> hits(found.begin(), found.end());
-    bool landChanged = false;
+    m_landsHit.clear();
     for (const engine::OverlapHit& hit : hits) {
         engine::Collider* collider = physics.collider(hit.collider);
         if (!collider || !collider->gameObject().isAlive())
@@ -215,15 +233,23 @@ void scriptGameController::ROVOD_HandleExplosion(const std::string& senderID, in
                 if (pushes)
                     physicsObject->ROVOD_HandleImpulse(senderID, pX, pY, radius, 10.0f);
             }
-        } else if (tag == SceneTags::TAG_LAND && destroyLand && !impulseOnly) {
-            if (scriptLand* land = object->getComponent<scriptLand>())
-                landChanged = land->ROVOD_HandleExplosion(pX, pY, radius) || landChanged;
+        } else if (tag == SceneTags::TAG_LAND && cuts) {
+            if (scriptLand* land = object->getComponent<scriptLand>();
+                land && land->ROVOD_HandleExplosion(pX, pY, radius))
+                m_landsHit.push_back(land);
         }
     }
+    if (m_landsHit.empty())
+        return;
+    // Cut at once rather than in the pieces' next frame: the terrain is then always the result of
+    // every explosion this device has taken, in their order, which is what devices compare.
+    for (scriptLand* land : m_landsHit)
+        land->ApplyPendingCuts();
+    m_landsHit.clear();
+    LoseALandPieceForTrying();
     // The pilots' navigation sees the new hole.
-    if (landChanged)
-        if (scriptNavigationEngine* navigation = scriptNavigationEngine::sm_this)
-            navigation->UpdateMap_ROVOD(pX, pY, radius);
+    if (scriptNavigationEngine* navigation = scriptNavigationEngine::sm_this)
+        navigation->UpdateMap_ROVOD(pX, pY, radius);
 }
 
 void scriptGameController::registerObjectCalls() {
@@ -245,6 +271,9 @@ void scriptGameController::registerObjectCalls() {
         if (!rpc_args::claimedSenderIsReal(*sender, info))
             return scriptMisc::DebugLog(
                 "scriptGameController: RPCHandleExplosion for another device dropped");
-        ROVOD_HandleExplosion(*sender, *owner, *x, *y, *radius, *destroyLand, *bulletType);
+        // A client's own explosion back from the server: its blast was shown when it was sent.
+        const engine::Network* n = net();
+        const bool ownEcho = n && n->isClient() && info.sender == n->player();
+        ROVOD_HandleExplosion(*sender, *owner, *x, *y, *radius, *destroyLand, *bulletType, !ownEcho);
     });
 }

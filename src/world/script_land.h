@@ -96,6 +96,9 @@ public:
     }
     // Destroyed by a cut in this frame (the object goes at the end of the frame).
     bool IsCutAway() const { return m_cutAway; }
+    // Takes the piece away as a cut that left nothing would, without rubble (the terrain is
+    // being replaced).
+    void Remove() { CutAway(); }
     scriptPolygonManager* PolygonManager();
 
 protected:

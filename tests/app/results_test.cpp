@@ -49,6 +49,7 @@ TEST(ResultsJson, OneObjectPerPlayerInRosterOrder) {
     app::MatchResults r;
     r.matchEnded = true;
     r.terrainHash = "00000000000000ff";
+    r.terrainRepairs = 2;
     ResultsRow ace;
     ace.name = "ACE";
     ace.score = -2;
@@ -61,11 +62,12 @@ TEST(ResultsJson, OneObjectPerPlayerInRosterOrder) {
     bob.kills = 5;
     r.players = {ace, bob};
     EXPECT_EQ(app::ResultsJson(r),
-              "{\"matchEnded\":true,\"terrainHash\":\"00000000000000ff\",\"players\":["
+              "{\"matchEnded\":true,\"terrainHash\":\"00000000000000ff\",\"terrainRepairs\":2,\"players\":["
               "{\"name\":\"ACE\",\"kills\":1,\"deaths\":4,\"suicides\":3,\"score\":-2},"
               "{\"name\":\"B\\\"OB\",\"kills\":5,\"deaths\":0,\"suicides\":0,\"score\":5}]}\n");
     app::MatchResults none;
-    EXPECT_EQ(app::ResultsJson(none), "{\"matchEnded\":false,\"terrainHash\":null,\"players\":[]}\n");
+    EXPECT_EQ(app::ResultsJson(none),
+              "{\"matchEnded\":false,\"terrainHash\":null,\"terrainRepairs\":0,\"players\":[]}\n");
 }
 
 TEST(ResultsJson, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind) {

@@ -1,12 +1,13 @@
 // The match controller on a server, with a client that speaks for others: what the server
 // refuses, what it takes, and the server's own ship going out to the client as a replicated
-// creation.
+// creation; and the server's land pieces for a client that joins the level late or asks.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../ships/match_level.h"
 #include "../support/match_globals.h"
 #include "common/script_network_id.h"
 #include "core/network_body_sync.h"
@@ -21,6 +22,8 @@
 #include "screens/scene_names.h"
 #include "screens/script_loading_screen_manager.h"
 #include "ships/script_rocket_ship.h"
+#include "weapons/script_bullet.h"
+#include "world/terrain_snapshot.h"
 
 namespace {
 
@@ -34,6 +37,21 @@ public:
     void awake() override {
         registerRpc("RPCCreateObject",
                     [this](const engine::NetArgs& a, const engine::RpcInfo&) { creations.push_back(a); });
+    }
+};
+
+// What reaches a client's stand-in of the terrain calls.
+class HeardTerrain : public engine::NetworkBehaviour {
+public:
+    std::vector<int32_t> levelsLoaded;
+    std::vector<engine::NetArgs> pieces;
+    void awake() override {
+        registerRpc("RPCLoadLevel", [this](const engine::NetArgs& a, const engine::RpcInfo&) {
+            levelsLoaded.push_back(std::get<int32_t>(a.at(0)));
+        });
+        registerRpc("RPCTerrainPieces",
+                    [this](const engine::NetArgs& a, const engine::RpcInfo&) { pieces.push_back(a); });
+        registerRpc("RPCTerrainCheck", [](const engine::NetArgs&, const engine::RpcInfo&) {});
     }
 };
 
@@ -127,6 +145,79 @@ TEST_F(MatchCalls, TheServerTakesAClientsCallsOnlyForItselfAndSendsItsShipOut) {
     EXPECT_EQ(entry("0").m_kills, 1);
     EXPECT_EQ(entry("1").m_deaths, 1);
     EXPECT_EQ(serverNet.stats().refusedCalls, 3u);
+}
+
+TEST_F(MatchCalls, TheServerHandsItsLandPiecesToALateClientAndNowAndThenToOneThatAsks) {
+    PlayTypeSelectionState::sm_mode = PlayTypeSelectionState::MODE_INTERNET;
+    scriptMatchData::sm_levels = {5, 0, 0};
+    scriptMatchData::sm_levelData = {kShipsTestLevel, "", ""};
+    scriptMatchData::sm_scoreTarget = 0;
+    scriptMatchData::sm_timeLimitM = 0;
+    ASSERT_TRUE(scriptMatchData::InitMatch(true));
+    scriptMatchData::AddRemotePlayer("HOST", "", "0", 0, 0, 0, 0, 0, 0xFF0000);
+    ASSERT_EQ(serverNet.initializeServer(4, kPort + 1), engine::ConnectionError::None);
+    std::unique_ptr<engine::InProcessTransport> lateTransport = hub.createTransport();
+    engine::Network lateNet{*lateTransport, config()};
+    engine::Engine late{3};
+    late.provideService(lateNet);
+    const auto pumpAll = [&](int frames) {
+        for (int f = 0; f < frames; ++f) {
+            pump(1);
+            lateNet.poll();
+            late.tick(0.02f);
+        }
+    };
+    ASSERT_EQ(clientNet.connect("127.0.0.1", kPort + 1), engine::ConnectionError::None);
+    for (int f = 0; f < 50 && !clientNet.isClient(); ++f)
+        pumpAll(1);
+    scriptLoadingScreenManager::LoadThrough(server, SceneNames::IN_GAME);
+    for (int f = 0; f < 100 && server.sceneName() != SceneNames::IN_GAME; ++f)
+        pumpAll(1);
+    const auto standIn = [](engine::Engine& e) -> HeardTerrain& {
+        engine::GameObject& o = e.createObject("GameController");
+        o.addComponent<engine::NetworkView>().setViewId(scriptGameController::VIEW_ID);
+        return o.addComponent<HeardTerrain>();
+    };
+    HeardTerrain& early = standIn(client);
+    early.networkView()->rpc("RPCAClientIsReady", engine::RpcMode::Server, std::string("1"));
+    pumpAll(10);
+    ASSERT_TRUE(scriptGameController::sm_this->m_gameIsOn);
+    EXPECT_EQ(early.levelsLoaded, std::vector<int32_t>{0});
+
+    // The level is played for a while: the floor gets a hole.
+    scriptGameController::sm_this->ROVOD_HandleExplosion("0", 0, 1000.0f, -420.0f, 80.0f, true,
+                                                         scriptBullet::TYPE_BIG_ROCKET);
+    const std::vector<TerrainPieceData> now = TerrainSnapshot::Collect(server);
+    const auto heldPieces = [](const engine::NetArgs& call) {
+        std::vector<TerrainPieceData> p;
+        std::string why;
+        EXPECT_EQ(std::get<int32_t>(call.at(0)), 1);  // cuts so far
+        EXPECT_EQ(std::get<int32_t>(call.at(1)), 0);  // the first part
+        EXPECT_EQ(std::get<int32_t>(call.at(2)), 1);  // of one
+        EXPECT_TRUE(TerrainSnapshot::Decode(std::get<engine::Bytes>(call.at(3)), p, why)) << why;
+        return p;
+    };
+
+    // A client that is ready while the level runs starts it now, with the terrain as it is.
+    ASSERT_EQ(lateNet.connect("127.0.0.1", kPort + 1), engine::ConnectionError::None);
+    for (int f = 0; f < 50 && !lateNet.isClient(); ++f)
+        pumpAll(1);
+    HeardTerrain& joiner = standIn(late);
+    joiner.networkView()->rpc("RPCAClientIsReady", engine::RpcMode::Server, std::string("2"));
+    pumpAll(10);
+    EXPECT_EQ(joiner.levelsLoaded, std::vector<int32_t>{0});
+    ASSERT_EQ(joiner.pieces.size(), 1u);
+    EXPECT_EQ(heldPieces(joiner.pieces[0]), now);
+    EXPECT_EQ(early.levelsLoaded.size(), 1u);  // the others play on
+    EXPECT_TRUE(early.pieces.empty());
+
+    // A client that asks gets them, but not again and again.
+    early.networkView()->rpc("RPCTerrainRequest", engine::RpcMode::Server);
+    pumpAll(5);
+    early.networkView()->rpc("RPCTerrainRequest", engine::RpcMode::Server);
+    pumpAll(5);
+    ASSERT_EQ(early.pieces.size(), 1u);
+    EXPECT_EQ(heldPieces(early.pieces[0]), now);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Network matches between separate game processes over real sockets on 127.0.0.1: a host and
 // two clients flown by AI pilots play a short level; every device must end with the same
-// roster and the same terrain, also when a client dies in the middle.
+// roster and the same terrain, also when a client dies in the middle, and a client whose
+// terrain drifted takes the host's.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -113,6 +114,7 @@ struct Results {
     std::string terrainHash;
     std::string players;  // the roster as written, names and scores in order
     int playerCount = 0;
+    int terrainRepairs = -1;
 };
 
 Results readResults(const fs::path& file) {
@@ -122,6 +124,8 @@ Results readResults(const fs::path& file) {
     std::smatch m;
     if (std::regex_search(json, m, std::regex("\"terrainHash\":\"([0-9a-f]+)\"")))
         r.terrainHash = m[1];
+    if (std::regex_search(json, m, std::regex("\"terrainRepairs\":([0-9]+)")))
+        r.terrainRepairs = std::stoi(m[1]);
     const size_t at = json.find("\"players\":");
     if (at != std::string::npos)
         r.players = json.substr(at);
@@ -160,10 +164,11 @@ protected:
         args.push_back(std::to_string(clients));
         return std::make_unique<Game>(m_dir, "host", args);
     }
-    std::unique_ptr<Game> client(const std::string& name, int port) {
+    std::unique_ptr<Game> client(const std::string& name, int port, std::vector<std::string> more = {}) {
         std::vector<std::string> args = common(name);
         args.push_back("--join");
         args.push_back("127.0.0.1:" + std::to_string(port));
+        args.insert(args.end(), more.begin(), more.end());
         return std::make_unique<Game>(m_dir, name, args);
     }
     Results results(const std::string& name) const { return readResults(m_dir / (name + ".json")); }
@@ -191,7 +196,31 @@ TEST_F(NetworkMatch, AHostAndTwoClientsEndWithTheSameScoresAndTheSameTerrain) {
         EXPECT_TRUE(r.ended) << c;
         EXPECT_EQ(r.players, onHost.players) << c;
         EXPECT_EQ(r.terrainHash, onHost.terrainHash) << c;
+        // Agreement by itself, not by mending.
+        EXPECT_EQ(r.terrainRepairs, 0) << c;
     }
+}
+
+TEST_F(NetworkMatch, AClientWhoseTerrainDriftedTakesTheHostsLandPieces) {
+    auto h = host(2);
+    const std::optional<int> port = h->hostedPort(Clock::now() + kPortDeadline);
+    ASSERT_TRUE(port) << h->output();
+    auto a = client("a", *port, {"--lose-land-piece", "1"});
+    auto b = client("b", *port);
+    const auto deadline = Clock::now() + kMatchDeadline;
+    EXPECT_EQ(h->wait(deadline), 0);
+    EXPECT_EQ(a->wait(deadline), 0);
+    EXPECT_EQ(b->wait(deadline), 0);
+
+    const Results onHost = results("host");
+    const Results onA = results("a");
+    const Results onB = results("b");
+    EXPECT_EQ(onA.terrainHash, onHost.terrainHash);
+    EXPECT_EQ(onB.terrainHash, onHost.terrainHash);
+    EXPECT_GE(onA.terrainRepairs, 1);
+    EXPECT_EQ(onB.terrainRepairs, 0);
+    const std::string said = readFile(m_dir / "a.err");
+    EXPECT_NE(said.find("the terrain differs from the host's after"), std::string::npos) << said;
 }
 
 TEST_F(NetworkMatch, AClientKilledMidMatchLeavesTheOthersPlayingToTheEnd) {

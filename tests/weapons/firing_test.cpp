@@ -36,6 +36,7 @@
 #include "world/script_land.h"
 #include "world/script_level_item_templates.h"
 #include "world/script_level_object_factory.h"
+#include "world/terrain_hash.h"
 
 namespace {
 
@@ -433,27 +434,20 @@ TEST_F(FiringTest, ExplosionFalloffIsTheRadiusLessTheDistanceToTheSurface) {
     EXPECT_NEAR(200.0f - ship.m_health, 30.0f, 0.05f);
 }
 
-TEST_F(FiringTest, OnlyExplosionsThatDestroyLandCutTheTerrain) {
+TEST_F(FiringTest, OnlyExplosionsThatDestroyLandCutTheTerrainAndTheyCutAtOnce) {
     start(1);
-    const auto pendingCuts = [this] {
-        std::vector<engine::GameObject*> pieces;
-        engine.findObjectsWithTag("Land", pieces);
-        size_t cuts = 0;
-        for (engine::GameObject* o : pieces)
-            if (const scriptLand* land = o->getComponent<scriptLand>())
-                cuts += land->PendingCutCount();
-        return cuts;
-    };
+    const uint64_t untouched = TerrainHash(engine);
     // The grass floor's top edge is at y = -420.
     GC::sm_this->ROVOD_HandleExplosion(me(), 0, 1000.0f, -420.0f, 80.0f, false,
                                        scriptBullet::TYPE_MACHINE_GUN);
-    EXPECT_EQ(pendingCuts(), 0u);
+    EXPECT_EQ(TerrainHash(engine), untouched);
     GC::sm_this->ROVOD_HandleExplosion(me(), 0, 1000.0f, -420.0f, 80.0f, false, scriptBullet::TYPE_IMPULSE);
-    EXPECT_EQ(pendingCuts(), 0u);
+    EXPECT_EQ(TerrainHash(engine), untouched);
     GC::sm_this->ROVOD_HandleExplosion(me(), 0, 1000.0f, -420.0f, 80.0f, true, scriptBullet::TYPE_BIG_ROCKET);
-    EXPECT_EQ(pendingCuts(), 1u);
+    const uint64_t cut = TerrainHash(engine);
+    EXPECT_NE(cut, untouched);
     step();
-    EXPECT_EQ(pendingCuts(), 0u);
+    EXPECT_EQ(TerrainHash(engine), cut);
 }
 
 TEST_F(FiringTest, AnImpulseExplosionPushesShipsAndShotsButDamagesNothing) {
@@ -485,9 +479,8 @@ TEST_F(FiringTest, ExplosionsReachLevelObjectsOnTheServer) {
     using PO = scriptEditorPhysicsObject;
     start(1);
     scriptLevelItemTemplates& templates = *GC::sm_this->m_levelItemTemplates;
-    engine::GameObject* rockObject =
-        scriptLevelObjectFactory::ROVOD_CreatePhysicsObject(PO::TYPE_ROCK_BREAKABLE, {0, 100, 0}, 60.0f, 0.0f, 0,
-                                                            templates);
+    engine::GameObject* rockObject = scriptLevelObjectFactory::ROVOD_CreatePhysicsObject(
+        PO::TYPE_ROCK_BREAKABLE, {0, 100, 0}, 60.0f, 0.0f, 0, templates);
     ASSERT_NE(rockObject, nullptr);
     step(2);
     PO& rock = *rockObject->getComponent<PO>();
