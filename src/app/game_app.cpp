@@ -121,7 +121,7 @@ bool GameApp::begin(std::string& error) {
     } else if (m_options.uiDemo) {
         s.engine.loadScene(scenes::kUiDemoScene);
     } else if (m_options.network.networkPlay()) {
-        scriptGameController::sm_loseLandPieceAt = m_options.network.loseLandPieceAt;
+        scriptGameController::sm_loseLandPieceAtS = static_cast<float>(m_options.network.loseLandPieceAtS);
         s.networkStart = std::make_unique<NetworkStart>(m_options, s.engine, s.network, *s.transport);
         if (!s.networkStart->begin(error))
             return false;

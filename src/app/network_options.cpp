@@ -50,12 +50,12 @@ void addNetworkOptions(CLI::App& cli, NetworkOptions& o) {
         ->check(CLI::PositiveNumber)
         ->group(group);
     cli.add_option(
-           "--lose-land-piece", o.loseLandPieceAt,
-           "For trying the terrain repair: at its Nth explosion that reaches land this device also loses its "
-           "largest land piece, so that the host's terrain check finds the difference and the device takes "
-           "the host's land pieces")
+           "--lose-land-piece", o.loseLandPieceAtS,
+           "For trying the terrain repair: this many seconds into each level this device loses its largest "
+           "land piece, so that the host's terrain check finds the difference and the device takes the "
+           "host's land pieces")
         ->check(CLI::PositiveNumber)
-        ->type_name("N")
+        ->type_name("SECONDS")
         ->group(group);
     host->excludes(join);
 }

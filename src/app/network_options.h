@@ -17,7 +17,7 @@ struct NetworkOptions {
     int joinPort = 0;
     std::string bindAddress = "0.0.0.0";  // the address a host listens on
     double waitSeconds = 300.0;           // give up when the match has not started by then
-    int loseLandPieceAt = 0;              // for trying the terrain repair: lose a piece at this cut (from 1)
+    double loseLandPieceAtS = 0.0;        // for trying the terrain repair: lose a piece this far into a level
 
     bool hosting() const { return hostPort >= 0; }
     bool joining() const { return !joinAddress.empty(); }

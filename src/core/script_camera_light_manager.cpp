@@ -23,8 +23,9 @@ void scriptCameraLightManager::RemoveFromHiddenList(engine::GameObject* object) 
 }
 
 bool scriptCameraLightManager::IsHidden(const engine::GameObject* object) const {
-    return object && std::any_of(m_hiddenTransforms.begin(), m_hiddenTransforms.end(),
-                                 [object](const engine::Ref<engine::GameObject>& r) { return r.get() == object; });
+    return object &&
+           std::any_of(m_hiddenTransforms.begin(), m_hiddenTransforms.end(),
+                       [object](const engine::Ref<engine::GameObject>& r) { return r.get() == object; });
 }
 
 void scriptCameraLightManager::BeforeRender() {

@@ -29,6 +29,6 @@ protected:
     void awake() override;
 
 private:
-    std::vector<engine::MeshRenderer*> m_found;                   // reused, so frames allocate nothing
+    std::vector<engine::MeshRenderer*> m_found;                    // reused, so frames allocate nothing
     std::vector<engine::Ref<engine::MeshRenderer>> m_switchedOff;  // turned back on after drawing
 };

@@ -349,6 +349,7 @@ void scriptGameController::ROVOD_RunMatchRules() {
     }
     sm_timeSinceLevelLoadS += sm_deltaTime;
     scriptMatchData::sm_timeS = sm_timeSinceLevelLoadS;
+    LoseALandPieceForTrying();
     scriptMatchData::sm_totalPlayTimeS += sm_deltaTime;
 
     if (isServer()) {

@@ -123,14 +123,14 @@ public:
     static constexpr size_t TERRAIN_PART_BYTES = 200 * 1024;
     // Times this process took the server's land pieces because its own had drifted.
     static inline int sm_terrainRepairs = 0;
-    // For trying the repair: at its sm_loseLandPieceAt-th explosion (from 1) that reaches land,
-    // this device also loses its largest cuttable land piece.
-    static inline int sm_loseLandPieceAt = 0;
-    // Land-cutting explosions this level has taken, in order, and those that reached land here.
+    // For trying the repair: this many seconds into each level this device loses its largest
+    // cuttable land piece (0: never).
+    static inline float sm_loseLandPieceAtS = 0.0f;
+    // Land-cutting explosions this level has taken, in order.
     int m_terrainCuts = 0;
-    int m_landCuts = 0;
+    bool m_landPieceLost = false;
     float m_terrainCheckTimer = TERRAIN_CHECK_INTERVAL_S;
-    // Counts an explosion that reached land; loses the piece when it is the one for trying.
+    // Loses the piece when the time for trying the repair has come.
     void LoseALandPieceForTrying();
     void SendTerrainCheck();
     void RPCTerrainCheck(int cuts, const std::string& hash);

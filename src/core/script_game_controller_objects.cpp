@@ -246,7 +246,6 @@ void scriptGameController::ROVOD_HandleExplosion(const std::string& senderID, in
     for (scriptLand* land : m_landsHit)
         land->ApplyPendingCuts();
     m_landsHit.clear();
-    LoseALandPieceForTrying();
     // The pilots' navigation sees the new hole.
     if (scriptNavigationEngine* navigation = scriptNavigationEngine::sm_this)
         navigation->UpdateMap_ROVOD(pX, pY, radius);

@@ -174,7 +174,8 @@ engine::Vec3 scriptGameController::ChooseSpawnPoint() const {
     if (const scriptSpawnPoint* point =
             scriptSpawnPoint::GetRandomSpawnPointPlayer(SpawnPointTypeIds::TYPE_PLAYER, engine().random()))
         return point->transform().position();
-    scriptMisc::DebugLog("scriptGameController: the level has no player spawn point; ship placed at the centre");
+    scriptMisc::DebugLog(
+        "scriptGameController: the level has no player spawn point; ship placed at the centre");
     return {};
 }
 

@@ -19,8 +19,9 @@ using rpc_args::arg;
 using rpc_args::dropMalformed;
 
 void scriptGameController::LoseALandPieceForTrying() {
-    if (++m_landCuts != sm_loseLandPieceAt)
+    if (m_landPieceLost || !(sm_loseLandPieceAtS > 0.0f) || sm_timeSinceLevelLoadS < sm_loseLandPieceAtS)
         return;
+    m_landPieceLost = true;
     // The largest cuttable piece: the host keeps it, so the terrains surely differ.
     std::vector<engine::GameObject*> objects;
     engine().findObjectsWithTag(SceneTags::TAG_LAND, objects);

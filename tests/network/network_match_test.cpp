@@ -205,7 +205,7 @@ TEST_F(NetworkMatch, AClientWhoseTerrainDriftedTakesTheHostsLandPieces) {
     auto h = host(2);
     const std::optional<int> port = h->hostedPort(Clock::now() + kPortDeadline);
     ASSERT_TRUE(port) << h->output();
-    auto a = client("a", *port, {"--lose-land-piece", "1"});
+    auto a = client("a", *port, {"--lose-land-piece", "10"});
     auto b = client("b", *port);
     const auto deadline = Clock::now() + kMatchDeadline;
     EXPECT_EQ(h->wait(deadline), 0);
