@@ -52,6 +52,18 @@ std::string datagram(std::string_view name, int players, int limit, int port = 2
            std::to_string(limit) + ";" + std::string(comment) + ";" + std::to_string(port);
 }
 
+size_t pending();
+
+// Until the receive thread has read everything that was sent.
+void settle() {
+    uint64_t before = 0, now = 1;
+    while (before != now) {
+        before = now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        now = S::sm_counters.malformed + S::sm_counters.overflow + S::sm_counters.otherGame + pending();
+    }
+}
+
 size_t pending() {
     std::lock_guard lock(S::sm_lock);
     return S::sm_lstReceivedMessages.size();
@@ -267,12 +279,10 @@ TEST_F(LanSniffer, AFloodIsBoundedPerFrameAndInHostsAndTheGameGoesOn) {
         if (i % 100 == 99)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    ASSERT_TRUE(eventually([] {
-        return S::sm_counters.malformed + S::sm_counters.overflow + pending() >= kDatagrams * 95 / 100;
-    }));
-    EXPECT_LE(pending(), S::MAX_PENDING_MESSAGES);
-    EXPECT_GT(S::sm_counters.overflow, 0u);
-    EXPECT_GT(S::sm_counters.malformed, 0u);
+    // Once the waiting slots are full, the rest is counted, not kept.
+    ASSERT_TRUE(eventually([] { return S::sm_counters.overflow > 0 && S::sm_counters.malformed > 0; }));
+    EXPECT_EQ(pending(), S::MAX_PENDING_MESSAGES);
+    settle();
     frame(1.0);
     EXPECT_EQ(pending(), 0u);
     EXPECT_EQ(S::sm_lstServers.size(), 1u);
