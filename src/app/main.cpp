@@ -5,6 +5,7 @@
 
 #include "app/app_options.h"
 #include "app/game_app.h"
+#include "app/lan_discovery.h"
 #include "app/level_info.h"
 #include "app/match_levels.h"
 #include "common/script_misc.h"
@@ -37,6 +38,8 @@ int main(int argc, char** argv) {
         return runLevelInfo(parsed.options.levelInfo, std::cout);
     if (parsed.options.printLevel)
         return printLevel(parsed.options);
+    if (parsed.options.network.listMatches == "lan")
+        return app::ListLanMatches(parsed.options, std::cout);
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
 

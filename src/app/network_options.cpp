@@ -46,8 +46,10 @@ void addNetworkOptions(CLI::App& cli, NetworkOptions& o) {
                      ->type_name("ADDRESS:PORT")
                      ->group(group);
     cli.add_option("--net-wait", o.waitSeconds,
-                   "Seconds to wait for the players (host) or the match's start (client) before giving up")
+                   "Seconds to wait for the players (host) or the match's start (client) before giving up; "
+                   "with --list-matches, seconds to listen (default 3)")
         ->check(CLI::PositiveNumber)
+        ->each([&o](const std::string&) { o.waitGiven = true; })
         ->group(group);
     cli.add_option(
            "--lose-land-piece", o.loseLandPieceAtS,
@@ -58,6 +60,20 @@ void addNetworkOptions(CLI::App& cli, NetworkOptions& o) {
         ->type_name("SECONDS")
         ->group(group);
     host->excludes(join);
+    cli.add_option(
+           "--publish", o.publish,
+           "How a host advertises its match: none (the default) or lan (broadcast on the local network)")
+        ->check(CLI::IsMember({"none", "lan"}))
+        ->needs(host)
+        ->group(group);
+    cli.add_option("--list-matches", o.listMatches,
+                   "Print the joinable matches heard, one JSON object per line, and quit: lan (listen for "
+                   "--net-wait seconds to hosts on the local network)")
+        ->check(CLI::IsMember({"lan"}))
+        ->excludes(host)
+        ->excludes(join)
+        ->group(group);
+    addLanOptions(cli, o.lan);
 }
 
 }  // namespace app

@@ -4,6 +4,8 @@
 // with the rest.
 #include <string>
 
+#include "app/lan_options.h"
+
 namespace CLI {
 class App;
 }
@@ -18,10 +20,15 @@ struct NetworkOptions {
     std::string bindAddress = "0.0.0.0";  // the address a host listens on
     double waitSeconds = 300.0;           // give up when the match has not started by then
     double loseLandPieceAtS = 0.0;        // for trying the terrain repair: lose a piece this far into a level
+    bool waitGiven = false;               // --net-wait was given (listing matches waits 3 s without)
+    std::string publish = "none";         // --publish: how a host advertises its match (none, lan)
+    std::string listMatches;              // --list-matches: print the joinable matches heard (lan)
+    LanOptions lan;
 
     bool hosting() const { return hostPort >= 0; }
     bool joining() const { return !joinAddress.empty(); }
     bool networkPlay() const { return hosting() || joining(); }
+    bool listing() const { return !listMatches.empty(); }
 };
 
 void addNetworkOptions(CLI::App& cli, NetworkOptions& options);

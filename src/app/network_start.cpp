@@ -5,6 +5,7 @@
 #include <set>
 #include <thread>
 
+#include "app/lan_discovery.h"
 #include "app/match_levels.h"
 #include "app/quick_start.h"
 #include "core/match_data_message.h"
@@ -213,6 +214,11 @@ bool NetworkStart::begin(std::string& error) {
         // Scripts and tests that asked for any free port read it here.
         std::printf("HOSTING ON PORT %d\n", port);
         std::fflush(stdout);
+        if (net.publish == "lan") {
+            ApplyLanOptions(net.lan);
+            if (!StartLanPublishing(m_engine, port, net.waitClients + 1, error))
+                return false;
+        }
     } else {
         scriptMatchData::ResetPlayerList();
         const engine::ConnectionError e = m_network.connect(net.joinAddress, net.joinPort);
@@ -237,6 +243,7 @@ void NetworkStart::startMatchAsHost() {
     v->rpc("RPCStartMatch", engine::RpcMode::Others, true);
     std::printf("MATCH STARTS WITH %zu CLIENTS\n", m_network.connections().size());
     std::fflush(stdout);
+    StopLanPublishing();  // a running match is not joinable
     m_link->started = true;
     Link::enterMatch(m_engine, m_network);
 }
@@ -251,6 +258,7 @@ bool NetworkStart::step(std::string& error) {
     if (m_link->started)
         return true;
     if (m_link->host) {
+        UpdateLanPublishing(1 + static_cast<int>(m_network.connections().size()), m_link->waitClients + 1);
         bool everyone = static_cast<int>(m_link->joined.size()) >= m_link->waitClients;
         for (const engine::NetworkPlayer& p : m_network.connections())
             everyone = everyone && m_link->joined.count(p.id) > 0;
