@@ -105,12 +105,14 @@ protected:
         frame();
         push(input_test::keyEvent(s, false));
         frame();
+        frame();  // screens read what the release did in the next frame
     }
     void attachPad() { ASSERT_EQ(engine::detail::attachController(input(), kPad, nullptr), 1); }
     void pad(SDL_GameControllerButton b) {
         push(input_test::padButtonEvent(kPad, b, true));
         frame();
         push(input_test::padButtonEvent(kPad, b, false));
+        frame();
         frame();
     }
     void clickAt(engine::Vec2 pixel) {
@@ -119,6 +121,7 @@ protected:
         push(input_test::mouseButtonEvent(SDL_BUTTON_LEFT, true, x, y));
         frame();
         push(input_test::mouseButtonEvent(SDL_BUTTON_LEFT, false, x, y));
+        frame();
         frame();
     }
 
