@@ -46,7 +46,8 @@ struct GameApp::Services {
     explicit Services(const AppOptions& o)
         : platform({.headless = o.headless}),
           renderer(renderSettings(o)),
-          audio({.forceNull = o.headless}),
+          // Without the window the game will not run: no sound card is opened either.
+          audio({.forceNull = o.headless || renderer.headless()}),
           netHub(steadySeconds),
           transport(MakeTransport(o, netHub)),
           network(*transport),
@@ -125,7 +126,7 @@ engine::Engine& GameApp::engine() {
 bool GameApp::begin(std::string& error) {
     Services& s = *m_services;
     if (!m_options.headless && s.renderer.headless()) {
-        error = "cannot open a window (" + s.renderer.openError() + "); --headless runs without one";
+        error = "cannot open a window: " + s.renderer.openError() + "; --headless runs without one";
         return false;
     }
     if (m_options.headless && !m_options.frames && !m_options.startsMatch()) {

@@ -74,6 +74,14 @@ struct Renderer::Device {
             return false;
         }
         videoInitialised = true;
+        if (!headless && s.requireWindow) {
+            // SDL falls back to drivers that show nothing when there is no display.
+            const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+            if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+                error = "no display (SDL found only its " + driver + " video driver)";
+                return false;
+            }
+        }
         Uint32 flags = headless ? Uint32{SDL_WINDOW_HIDDEN} : Uint32{SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE};
         if (s.fullScreen && !headless)
             flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
