@@ -58,6 +58,8 @@ TEST_F(MenuGame, KeyboardAloneGoesFromTheFirstSceneIntoALocalMatchAgainstThreeAi
     ASSERT_EQ(scriptMatchData::GetPlayerList().size(), 4u);
     EXPECT_EQ(scriptMatchData::GetPlayerList().front().m_localPlayerIndex, 0);
     EXPECT_TRUE(State::IsLocalPlayerAIControlled(3));
+    frames(200);
+    shot("match_from_menus");
     EXPECT_FALSE(State::IsLocalPlayerAIControlled(0));
     frames(60);
     EXPECT_EQ(scene(), SceneNames::IN_GAME);
@@ -113,6 +115,7 @@ TEST_F(MenuGame, AChineseDeviceNeverLeavesTheFirstScene) {
     const auto* manager = e().findComponent<scriptApplicationStartManager>();
     ASSERT_NE(manager, nullptr);
     EXPECT_TRUE(manager->stopped());
+    shot("first_scene_china");
     EXPECT_TRUE(e().find("labelError") != nullptr) << "the error label shows";
 }
 

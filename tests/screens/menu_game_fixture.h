@@ -19,6 +19,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/control.h"
 #include "engine/ui/ui_camera.h"
 #include "engine/ui/ui_registry.h"
@@ -123,6 +124,16 @@ protected:
         push(input_test::mouseButtonEvent(SDL_BUTTON_LEFT, false, x, y));
         frame();
         frame();
+    }
+
+    // With CAVEWING_SCREENSHOTS=DIR the screen as it is now goes to DIR/name.png, for looking at.
+    void shot(const char* name) {
+        const char* dir = std::getenv("CAVEWING_SCREENSHOTS");
+        engine::Renderer* r = e().service<engine::Renderer>();
+        if (!dir || !r)
+            return;
+        r->render(e());
+        r->saveScreenshot(std::string(dir) + "/" + name + ".png");
     }
 
     engine::UICamera* camera() { return e().findComponent<engine::UICamera>(); }

@@ -134,9 +134,11 @@ TEST_F(MenuScreens, FeedbackIsTypedAndSentByMouseAndCancelRestoresTheFocus) {
     ASSERT_TRUE(e().findComponent<Menu>()->FeedbackWindowShowing());
     click("inputMessage");
     type("More caves, please");
+    shot("feedback_window");
     click("buttonSend");
     EXPECT_FALSE(e().findComponent<Menu>()->FeedbackWindowShowing());
     EXPECT_EQ(awaitResult(), FeedbackPost::RESULT_SUCCESS);
+    shot("feedback_result");
     EXPECT_EQ(server.fields(), "?|?|More caves, please");
     EXPECT_EQ(Menu::sm_feedbackMessage, "More caves, please") << "the text stays for the next time";
 }
@@ -218,6 +220,7 @@ TEST_F(MenuScreens, PlayerCountLaysOutTheScreen) {
     open(SceneNames::PLAY_TYPE_SELECTION);
     frames(2);
     auto* screen = e().findComponent<Screen>();
+    shot("play_type_four_players");
     for (const char* n :
          {"selectorProfile2", "selectorProfile3", "selectorProfile4", "labelVS", "buttonPlay"})
         EXPECT_TRUE(shown(n)) << n;
@@ -234,6 +237,7 @@ TEST_F(MenuScreens, PlayerCountLaysOutTheScreen) {
          {"selectorProfile2", "selectorProfile3", "selectorProfile4", "selectorTwoPlayerMode"})
         EXPECT_FALSE(shown(n)) << n;
     EXPECT_TRUE(shown("selectorAICount"));
+    shot("play_type_one_player");
     const engine::Vec3 at = e().find("selectorProfile1")->transform().localPosition();
     EXPECT_EQ((engine::Vec2{at.x, at.y}), screen->Place(Screen::PROFILE_LAYOUT[0][0]));
     EXPECT_EQ(Screen::PROFILE_LAYOUT[0][0], (engine::Vec2{0, -275}));
@@ -245,6 +249,7 @@ TEST_F(MenuScreens, PlayerCountLaysOutTheScreen) {
     EXPECT_FALSE(State::sm_rotateOtherScreen180);
     EXPECT_TRUE(State::sm_verticalSplit);
     EXPECT_EQ(screen->SplitPictureName(), Screen::SPLIT_VERTICAL);
+    shot("play_type_two_players");
     EXPECT_TRUE(shown(Screen::SPLIT_VERTICAL));
     EXPECT_FALSE(shown(Screen::SPLIT_TABLET));
 
