@@ -14,6 +14,7 @@
 #include "menu_game_fixture.h"
 #include "screens/feedback_post.h"
 #include "screens/scene_names.h"
+#include "screens/script_change_scene.h"
 #include "screens/script_main_menu_manager.h"
 #include "screens/script_play_type_selection_manager.h"
 #include "screens/script_quick_result_box.h"
@@ -333,6 +334,50 @@ TEST_F(MenuScreens, ARestoredTextFieldIsNotOpenedForTypingByTheSamePress) {
     key(SDL_SCANCODE_RETURN);
     ASSERT_EQ(focus(), "inputMessage");
     EXPECT_FALSE(e().find("inputMessage")->getComponent<engine::TextField>()->editing());
+}
+
+TEST_F(MenuScreens, TimedSceneSwitchAndQuickResultBox) {
+    open(SceneNames::MAIN_MENU);
+    frames(2);
+    auto* box = e().findComponent<scriptQuickResultBox>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->IsShowing());
+    EXPECT_FALSE(box->m_root->activeSelf());
+    box->Show("TITLE", "TEXT", 0.0f);  // no time given: the box's own
+    EXPECT_TRUE(box->m_root->activeSelf());
+    EXPECT_EQ(box->m_labelTitle->text(), "TITLE");
+    frames(static_cast<int>(box->m_showTimeS * 60.0f) - 5);
+    EXPECT_TRUE(box->IsShowing());
+    frames(10);
+    EXPECT_FALSE(box->IsShowing());
+    EXPECT_FALSE(box->m_root->activeSelf());
+
+    auto& change = e().createObject("switch").addComponent<scriptChangeScene>();
+    change.SceneNameToSwitch = std::string(SceneNames::CREDITS);
+    change.DelayToSwitchSceneSeconds = 0.5f;
+    frames(25);
+    EXPECT_EQ(scene(), SceneNames::MAIN_MENU);
+    EXPECT_TRUE(reach(SceneNames::CREDITS, 10));
+}
+
+TEST_F(MenuScreens, QuitEndsTheGameAndTheStandInsGoBack) {
+    open(SceneNames::MAIN_MENU);
+    frames(kSettleFrames);
+    click("buttonSettings");
+    ASSERT_TRUE(reach(SceneNames::SETTINGS, 3));
+    frames(kSettleFrames);
+    key(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(reach(SceneNames::MAIN_MENU, 3));
+    frames(kSettleFrames);
+    key(SDL_SCANCODE_ESCAPE);  // the focus goes to QUIT
+    EXPECT_EQ(focus(), "buttonQuit");
+    key(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(reach(SceneNames::APPLICATION_END, 3));
+    bool running = true;
+    for (int i = 0; i < 60 && running; ++i)
+        running = frame();
+    EXPECT_FALSE(running) << "the game quits half a second later";
+    EXPECT_TRUE(e().quitRequested());
 }
 
 }  // namespace
