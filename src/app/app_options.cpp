@@ -47,11 +47,11 @@ ParseResult parseAppOptions(int argc, char** argv) {
 
     cli.add_flag("--headless", o.headless, "Run without a window, display or sound device")->group("Running");
     long long frames = 0;
-    auto* framesOption =
-        cli.add_option("--frames", frames,
-                       "Quit after this many frames (without it a headless match runs to its end)")
-            ->check(CLI::NonNegativeNumber)
-            ->group("Running");
+    auto* framesOption = cli.add_option("--frames", frames,
+                                        "Quit after this many frames (without it a headless match runs to "
+                                        "its end; headless menus need it)")
+                             ->check(CLI::NonNegativeNumber)
+                             ->group("Running");
     cli.add_option("--speed", o.speed, "Game steps of 1/60 s per drawn frame: 8 plays eight times as fast")
         ->check(CLI::Range(1, 100))
         ->group("Running");

@@ -91,7 +91,12 @@ TEST_F(MenuGame, GamepadAloneGoesIntoATwoPlayerMatchAndBIsBack) {
     ASSERT_TRUE(focusIsIn("selectorMode")) << focus();
     pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT);  // wraps from NETWORK MATCH to LOCAL MATCH
     EXPECT_EQ(State::sm_mode, State::MODE_LOCAL_MULTIPLAYER);
-    pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    // The left stick moves the focus as the d-pad does.
+    push(input_test::padAxisEvent(kPad, SDL_CONTROLLER_AXIS_LEFTY, 30000));
+    frame();
+    push(input_test::padAxisEvent(kPad, SDL_CONTROLLER_AXIS_LEFTY, 0));
+    frames(2);
+    ASSERT_TRUE(focusIsIn("selectorPlayerCount")) << focus();
     pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
     EXPECT_EQ(State::sm_localPlayerCount, 2);
     pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
