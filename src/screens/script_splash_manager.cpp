@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/device/device.h"
 #include "engine/input/input.h"
+#include "engine/prefs/preference_store.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/widget.h"
 #include "players/script_save_game_manager.h"
@@ -23,6 +24,10 @@ void scriptSplashManager::start() {
     for (const auto& picture : m_objects)
         SetPictureAlpha(picture.get(), 0.0f);
     scriptSaveGameManager::ROVOD_LoadGame(engine());
+    // A first start names profile 0 at random: keep that name even if the game is left from
+    // the menus.
+    if (engine().service<engine::PreferenceStore>())
+        scriptSaveGameManager::ROVOD_SaveGame(engine(), false);
     if (engine::Renderer* renderer = engine().service<engine::Renderer>())
         scriptSaveGameManager::ROVOD_UpdateResolution(*renderer);
     if (engine::Device* device = engine().service<engine::Device>())

@@ -160,12 +160,17 @@ TEST_F(MenuGame, TheSplashShowsEachPictureForFiveSecondsOrUntilAClick) {
     EXPECT_EQ(scene(), SceneNames::SPLASH_SCREEN);
     EXPECT_TRUE(reach(SceneNames::MAIN_MENU, 90));
 
+    const std::string firstName = scriptPlayerProfiles::sm_names[0];
+    EXPECT_FALSE(firstName.empty()) << "a first start names profile 0";
+
+    // The next start finds that name again.
     resetStatics();
     game.reset();
     start();
     ASSERT_TRUE(reach(SceneNames::SPLASH_SCREEN, 10));
     clickAt({640, 360});
     EXPECT_TRUE(reach(SceneNames::MAIN_MENU, 2));
+    EXPECT_EQ(scriptPlayerProfiles::sm_names[0], firstName);
 }
 
 TEST_F(MenuGame, ALocalMatchFromTheMenusReturnsToTheMainMenuFromItsResults) {
