@@ -1,5 +1,7 @@
 #include "scenes/main_menu_scene.h"
 
+#include <tuple>
+
 #include "engine/core/engine.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
