@@ -41,16 +41,17 @@ ParseResult parseAppOptions(int argc, char** argv) {
     AppOptions& o = result.options;
     CLI::App cli{
         "Cavewing: rocket ships, gravity and destructible caves.\n"
-        "With no options the game starts a local match at once: you against three AI pilots."};
+        "With no options the game opens at its menus. --match, or any local match option, starts a match at "
+        "once\n(you against three AI pilots unless the options say otherwise)."};
     cli.get_formatter()->column_width(34);
 
     cli.add_flag("--headless", o.headless, "Run without a window, display or sound device")->group("Running");
     long long frames = 0;
-    auto* framesOption =
-        cli.add_option("--frames", frames,
-                       "Quit after this many frames (without it a headless match runs to its end)")
-            ->check(CLI::NonNegativeNumber)
-            ->group("Running");
+    auto* framesOption = cli.add_option("--frames", frames,
+                                        "Quit after this many frames (without it a headless match runs to "
+                                        "its end; headless menus need it)")
+                             ->check(CLI::NonNegativeNumber)
+                             ->group("Running");
     cli.add_option("--speed", o.speed, "Game steps of 1/60 s per drawn frame: 8 plays eight times as fast")
         ->check(CLI::Range(1, 100))
         ->group("Running");
@@ -62,7 +63,10 @@ ParseResult parseAppOptions(int argc, char** argv) {
                "--seed", seed,
                "Seed the random source and the level generator (the same seed, the same generated level)")
             ->group("Running");
-    cli.add_flag("--debug-log", o.debugLog, "Print the diagnostic log to standard error")->group("Running");
+    cli.add_flag(
+           "--debug-log", o.debugLog,
+           "Print the diagnostic log to standard error (with a line \"scene: NAME\" for every scene loaded)")
+        ->group("Running");
     cli.add_option("--screenshot", o.screenshot, "Save the last frame as a PNG file when the game ends")
         ->group("Running");
     cli.add_option("--width", o.width, "Window width in pixels")
@@ -73,6 +77,9 @@ ParseResult parseAppOptions(int argc, char** argv) {
         ->group("Running");
 
     const char* match = "Local match";
+    auto* matchOption =
+        cli.add_flag("--match", o.quickStart, "Start a local match at once instead of opening the menus")
+            ->group(match);
     auto* levelOption =
         cli.add_option("--level", o.levels,
                        "Levels to play in turn, up to three: 1..9 built-in, 100 bonus (default 2)")
@@ -127,7 +134,9 @@ ParseResult parseAppOptions(int argc, char** argv) {
 
     const char* screens = "Single screens (instead of the match)";
     auto* sceneOption =
-        cli.add_option("--scene", o.scene, "Open this scene, for example sceneProfiles or sceneFirst")
+        cli.add_option("--scene", o.scene,
+                       "Open this scene instead of the first scene, for example sceneMainMenu, "
+                       "scenePlayTypeSelection, sceneInstructions, sceneCredits or sceneProfiles")
             ->group(screens);
     auto* uiDemoOption =
         cli.add_flag("--ui-demo", o.uiDemo, "Open a screen showing every kind of interface widget")
@@ -137,7 +146,7 @@ ParseResult parseAppOptions(int argc, char** argv) {
         ->group(screens);
     sceneOption->excludes(uiDemoOption);
     for (CLI::Option* matchOnly :
-         {levelOption, levelFileOption, generateOption, humansOption, aiOption, splitOption}) {
+         {matchOption, levelOption, levelFileOption, generateOption, humansOption, aiOption, splitOption}) {
         sceneOption->excludes(matchOnly);
         uiDemoOption->excludes(matchOnly);
     }
@@ -153,6 +162,13 @@ ParseResult parseAppOptions(int argc, char** argv) {
     }
     if (*aiOption)
         o.aiPilots = ai;
+    // Any option of the local match asks for the match, even one given its default value.
+    for (const CLI::Option* matchOnly : {levelOption, levelFileOption, generateOption, humansOption, aiOption,
+                                         splitOption, timeOption, scoreOption})
+        if (matchOnly->count() > 0)
+            o.quickStart = true;
+    if (!o.resultsJson.empty())
+        o.quickStart = true;
     static const std::map<std::string, SplitMode> kSplits = {{"vertical", SplitMode::Vertical},
                                                              {"horizontal", SplitMode::Horizontal},
                                                              {"tablet", SplitMode::Tablet}};

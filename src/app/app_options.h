@@ -37,14 +37,24 @@ struct AppOptions {
     std::optional<int> scoreTarget;
     std::string resultsJson;  // write the final results here when the match ends
 
-    std::string scene;      // open this scene instead of starting the match
-    bool uiDemo = false;    // open the widget demo screen instead of starting the match
-    std::string levelInfo;  // print facts about this level file ("-": standard input), then quit
+    std::string scene;        // open this scene instead of the first scene
+    bool uiDemo = false;      // open the widget demo screen instead of the first scene
+    std::string levelInfo;    // print facts about this level file ("-": standard input), then quit
+    bool quickStart = false;  // --match, or any option of the local match: straight into a match
 
     NetworkOptions network;
 
-    // A match starts at launch unless a single screen was asked for.
-    bool startsMatch() const { return scene.empty() && !uiDemo; }
+    // Without options the game opens at its first scene and the menus; any option of the
+    // local match (or --match) goes straight into a match, network play too.
+    bool startsMatch() const {
+        if (!scene.empty() || uiDemo)
+            return false;
+        return quickStart || !levels.empty() || !levelFile.empty() || !generateSettings.empty() ||
+               humans != 1 || aiPilots || aiOnly || timeLimitM || scoreTarget || !resultsJson.empty() ||
+               network.networkPlay();
+    }
+    // The menus: the first scene, unless a single screen or a match was asked for.
+    bool startsAtFirstScene() const { return scene.empty() && !uiDemo && !startsMatch(); }
     // The AI pilot count the match plays with.
     int aiPilotCount() const { return aiPilots.value_or(humans == 1 ? 3 : 0); }
 };

@@ -7,6 +7,7 @@
 
 #include "app/network_start.h"
 #include "app/quick_start.h"
+#include "common/script_misc.h"
 #include "core/script_game_controller.h"
 #include "core/script_match_data.h"
 #include "engine/audio/audio_device.h"
@@ -24,6 +25,7 @@
 #include "scenes/register_scenes.h"
 #include "screens/results_table.h"
 #include "screens/scene_names.h"
+#include "screens/server_list_status.h"
 #include "world/terrain_hash.h"
 
 namespace app {
@@ -44,7 +46,8 @@ struct GameApp::Services {
     explicit Services(const AppOptions& o)
         : platform({.headless = o.headless}),
           renderer(renderSettings(o)),
-          audio({.forceNull = o.headless}),
+          // Without the window the game will not run: no sound card is opened either.
+          audio({.forceNull = o.headless || renderer.headless()}),
           netHub(steadySeconds),
           transport(MakeTransport(o, netHub)),
           network(*transport),
@@ -59,6 +62,7 @@ struct GameApp::Services {
         rs.width = o.width;
         rs.height = o.height;
         rs.headless = o.headless;
+        rs.requireWindow = !o.headless;
         return rs;
     }
 
@@ -73,6 +77,9 @@ struct GameApp::Services {
     engine::InProcessHub netHub;
     std::unique_ptr<engine::Transport> transport;
     engine::Network network;
+    // The server-list request's state for the first scene. Nothing asks for the list yet, so
+    // it starts settled.
+    ServerListStatus serverList;
     engine::Engine engine;
     // Network play started from the command line (--host or --join), and why it failed.
     std::unique_ptr<NetworkStart> networkStart;
@@ -98,11 +105,16 @@ GameApp::GameApp(const AppOptions& options)
     s.engine.provideService(s.network);
     engine::connectQuitToEngine(s.device, s.engine);
 
+    s.serverList.settled = true;
+    s.engine.provideService(s.serverList);
     scenes::registerScenes(s.engine);
-    // The saved settings and records, loaded once at start (the splash screen's job once it exists).
+    // The saved settings and records are loaded once: by the splash screen on the way to the
+    // menus, here for a match or a single screen.
     s.engine.createObject("saveGameManager").addComponent<scriptSaveGameManager>();
-    scriptSaveGameManager::ROVOD_LoadGame(s.engine);
-    scriptSaveGameManager::ROVOD_UpdateResolution();
+    if (!options.startsAtFirstScene()) {
+        scriptSaveGameManager::ROVOD_LoadGame(s.engine);
+        scriptSaveGameManager::ROVOD_UpdateResolution();
+    }
 }
 
 GameApp::~GameApp() = default;
@@ -113,7 +125,17 @@ engine::Engine& GameApp::engine() {
 
 bool GameApp::begin(std::string& error) {
     Services& s = *m_services;
-    if (!m_options.scene.empty()) {
+    if (!m_options.headless && s.renderer.headless()) {
+        error = "cannot open a window: " + s.renderer.openError() + "; --headless runs without one";
+        return false;
+    }
+    if (m_options.headless && !m_options.frames && !m_options.startsMatch()) {
+        error = "a headless run of the menus never ends by itself: give --frames, or a match option";
+        return false;
+    }
+    if (m_options.startsAtFirstScene()) {
+        s.engine.loadScene(SceneNames::FIRST);
+    } else if (!m_options.scene.empty()) {
         if (!s.engine.loadScene(m_options.scene)) {
             error = "there is no scene named " + m_options.scene;
             return false;
@@ -167,7 +189,10 @@ void GameApp::step() {
         s.networkFailure = error;
         s.engine.requestQuit();
     }
+    const long long scenesBefore = s.engine.scenesLoaded();
     s.engine.tick(kFrameSeconds);
+    if (s.engine.scenesLoaded() != scenesBefore)
+        scriptMisc::DebugLog("scene: " + s.engine.sceneName());
     hashLeftLevel();
     // Over while its results show: playing it again from there starts a new one.
     m_matchOver = m_matchStarted && s.engine.sceneName() == SceneNames::RESULTS_SCREEN;

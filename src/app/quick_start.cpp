@@ -1,14 +1,11 @@
 #include "app/quick_start.h"
 
-#include <array>
-
 #include "common/identifiers/level_ids.h"
-#include "common/identifiers/player_numbers.h"
 #include "core/script_game_controller.h"
 #include "core/script_match_data.h"
 #include "engine/core/engine.h"
 #include "engine/net/network.h"
-#include "players/script_player_profiles.h"
+#include "screens/local_match_start.h"
 #include "screens/play_type_selection_state.h"
 #include "screens/scene_names.h"
 #include "screens/script_loading_screen_manager.h"
@@ -16,9 +13,6 @@
 namespace app {
 
 namespace {
-
-// Colours of human pilots whose profile was never set up (and so is white).
-constexpr std::array<int, 4> kSlotColors = {0xFF3030, 0x30A0FF, 0x40E040, 0xFFD020};
 
 std::string_view splitText(SplitMode mode) {
     switch (mode) {
@@ -30,21 +24,6 @@ std::string_view splitText(SplitMode mode) {
             break;
     }
     return PlayTypeSelectionState::TWO_PLAYER_MODE_VERTICAL;
-}
-
-void addHuman(const std::string& me, int slot) {
-    const int profile = slot;  // human k plays with profile k
-    std::string name = scriptPlayerProfiles::GetPlayerName(profile);
-    int color = scriptPlayerProfiles::GetPlayerColor(profile);
-    if (scriptPlayerProfiles::IsFreeProfile(profile)) {
-        name = "PLAYER " + std::to_string(slot + 1);
-        color = kSlotColors[static_cast<size_t>(slot)];
-    }
-    int deaths = 0, suicides = 0, kills = 0;
-    float playTimeS = 0.0f;
-    int ignoredColor = 0;
-    scriptPlayerProfiles::GetPlayerDSKPC(profile, deaths, suicides, kills, playTimeS, ignoredColor);
-    scriptMatchData::AddRemotePlayer(name, "", me, slot, deaths, suicides, kills, playTimeS, color);
 }
 
 }  // namespace
@@ -79,16 +58,7 @@ void SetUpLocalMatch(const AppOptions& options, const MatchLevels& levels) {
         scriptMatchData::sm_scoreTarget = *options.scoreTarget;
     scriptMatchData::InitMatch(true);
 
-    const std::string me = engine::kServerPlayer.toString();
-    scriptMatchData::sm_networkPlayerToString = me;
-    for (int k = 0; k < humans; ++k)
-        addHuman(me, k);
-    for (int k = 1; k <= ai; ++k) {
-        const int number = k + PlayerNumbers::PLAYER_LOCAL_AI_OFFSET;
-        scriptMatchData::AddRemotePlayer(scriptPlayerProfiles::GetPlayerName(number), "", me, k, 0, 0, 0,
-                                         0.0f, scriptPlayerProfiles::GetPlayerColor(number));
-    }
-    scriptMatchData::ClearRemotePlayersStatistics();
+    LocalMatchStart::AddLocalPilots();
 }
 
 bool startLocalMatch(const AppOptions& options, engine::Engine& engine, engine::Network& network,
@@ -104,12 +74,11 @@ bool startLocalMatch(const AppOptions& options, engine::Engine& engine, engine::
         return false;
     }
     // A local match is a server with no connections: every "to all" call also runs here.
-    if (!network.isServer())
-        if (const auto e = network.initializeServer(0, scriptGameController::LOCAL_SERVER_PORT);
-            e != engine::ConnectionError::None) {
-            error = "could not start the local server";
-            return false;
-        }
+    if (!network.isServer() && network.initializeServer(0, scriptGameController::LOCAL_SERVER_PORT) !=
+                                   engine::ConnectionError::None) {
+        error = "could not start the local server";
+        return false;
+    }
     scriptLoadingScreenManager::LoadThrough(engine, SceneNames::IN_GAME);
     return true;
 }

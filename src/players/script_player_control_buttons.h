@@ -90,6 +90,8 @@ public:
     void InitInFlightHUDCheckbox(bool mode);
     // One frame's showing and hiding of the touch controls.
     void UpdateInFlightGUIVisibility();
+    // Phones and tablets always; a desktop once a finger has touched the screen.
+    bool TouchControlsReady() const;
 
 protected:
     void awake() override;

@@ -11,6 +11,8 @@
 #include "core/script_player.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/device/device.h"
+#include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/ui/check_box.h"
 #include "engine/ui/control.h"
@@ -194,15 +196,29 @@ void scriptPlayerControlButtons::OnCheckboxControlsVisible(bool flag) {
         scriptPlayerProfiles::sm_showInFlightHUD[static_cast<size_t>(profile)] = flag;
 }
 
+bool scriptPlayerControlButtons::TouchControlsReady() const {
+    const engine::Device* device = engine().service<engine::Device>();
+    if (!device)
+        return true;
+    const std::string platform = device->platformName();
+    if (platform == "Android" || platform == "iOS")
+        return true;
+    const engine::Input* input = engine().service<engine::Input>();
+    return input && input->touchSeen();
+}
+
 void scriptPlayerControlButtons::UpdateInFlightGUIVisibility() {
-    const bool wanted = (m_wantedInFlightGUIVisiblity || m_landedButtonsVisible) && !guiHidden();
+    // On a desktop the touch controls wait for the first touch (the check box choice stays).
+    const bool touchReady = TouchControlsReady();
+    const bool wanted =
+        touchReady && (m_wantedInFlightGUIVisiblity || m_landedButtonsVisible) && !guiHidden();
     if (wanted != m_currentInFlightGUIVisiblity) {
         for (GameObject* o : m_inFlightGUIElements)
             showChildren(o, wanted);
         m_currentInFlightGUIVisiblity = wanted;
     }
     for (GameObject* o : m_inFlightVisibleWhenLanded)
-        showChildren(o, m_landedButtonsVisible || m_currentInFlightGUIVisiblity);
+        showChildren(o, touchReady && (m_landedButtonsVisible || m_currentInFlightGUIVisiblity));
     for (GameObject* o : m_ouyaButtonImages)
         setActive(o, false);
 }

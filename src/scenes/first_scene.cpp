@@ -5,6 +5,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/text_mesh.h"
+#include "screens/script_application_start_manager.h"
 
 namespace scenes {
 
@@ -37,6 +38,16 @@ void buildFirstScene(engine::Engine& e) {
     engine::GameObject& title = e.createObject("title");
     title.transform().setPosition({0, 130, 0});
     title.addComponent<engine::TextMesh>("Cavewing", style);
+
+    engine::TextStyle errorStyle;
+    errorStyle.size = 30;
+    errorStyle.align = engine::TextAlign::Center;
+    engine::GameObject& error = e.createObject("labelError");
+    error.transform().setPosition({0, -110, 0});
+    error.addComponent<engine::TextMesh>("Cavewing cannot be played in this region.", errorStyle);
+
+    auto& manager = e.createObject("applicationStartManager").addComponent<scriptApplicationStartManager>();
+    manager.m_errorLabel = engine::Ref<engine::GameObject>(&error);
 }
 
 }  // namespace scenes

@@ -5,8 +5,8 @@ class Engine;
 
 namespace scenes {
 
-// The scene the game opens at launch. For now a title card: a dark cave mouth, a ship and the
-// game's name.
+// The scene the game opens at launch: a title card (a dark cave mouth, a ship and the game's
+// name) while the server list is asked for, then the splash screen.
 void buildFirstScene(engine::Engine& engine);
 
 }  // namespace scenes

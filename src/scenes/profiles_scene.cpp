@@ -19,6 +19,7 @@
 #include "engine/ui/ui_factory.h"
 #include "players/color_picker.h"
 #include "players/script_player_profiles_buttons.h"
+#include "scenes/menu_look.h"
 
 namespace scenes {
 namespace {
@@ -27,30 +28,11 @@ using engine::Color;
 using engine::Vec2;
 using Screen = scriptPlayerProfilesButtons;
 
-constexpr Color kBackground{0.04f, 0.05f, 0.09f, 1.0f};
-constexpr Color kCaption{0.62f, 0.72f, 0.85f, 1.0f};
-constexpr Color kValue{1.0f, 0.85f, 0.35f, 1.0f};
-constexpr Color kButton{0.2f, 0.35f, 0.6f, 1.0f};
-constexpr Color kDangerButton{0.6f, 0.22f, 0.2f, 1.0f};
-constexpr Color kDim{0.0f, 0.0f, 0.0f, 0.72f};
-
-// A light rim on a dark fill, for the framed windows.
-std::shared_ptr<engine::Texture> frameTexture() {
-    constexpr int kSize = 32;
-    std::vector<uint8_t> rgba(kSize * kSize * 4);
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            const int edge = std::min(std::min(x, y), std::min(kSize - 1 - x, kSize - 1 - y));
-            uint8_t* p = &rgba[static_cast<size_t>((y * kSize + x) * 4)];
-            const bool rim = edge < 3;
-            p[0] = rim ? 150 : 24;
-            p[1] = rim ? 170 : 30;
-            p[2] = rim ? 210 : 48;
-            p[3] = 255;
-        }
-    }
-    return engine::Texture::fromPixels(kSize, kSize, std::move(rgba));
-}
+using menu::kBackground;
+using menu::kButton;
+using menu::kCaption;
+using menu::kDangerButton;
+using menu::kValue;
 
 // A white ring with a dark outline, visible on every colour of the picker.
 std::shared_ptr<engine::Texture> markerTexture() {
@@ -89,58 +71,10 @@ engine::Label& value(engine::GameObject& parent, std::string_view name, Vec2 at)
     return l;
 }
 
-// Towards white (t > 0) or black (t < 0).
-Color lighter(Color c, float t) {
-    const float target = t > 0.0f ? 1.0f : 0.0f;
-    const float k = t > 0.0f ? t : -t;
-    return {c.r + (target - c.r) * k, c.g + (target - c.g) * k, c.b + (target - c.b) * k, c.a};
-}
-
 engine::Button& button(engine::GameObject& parent, const std::string& name, const std::string& text,
                        Vec2 size, Vec2 at, engine::GameObject& target, const std::string& message,
                        Color color = kButton) {
-    engine::Button& b = engine::makeButton(parent, name, text, size, at, color);
-    // A clearly lighter focus, so keyboard and gamepad users see where they are.
-    engine::ControlColors colors;
-    colors.normal = color;
-    colors.hover = lighter(color, 0.45f);
-    colors.pressed = lighter(color, -0.3f);
-    colors.disabled = {color.r * 0.5f, color.g * 0.5f, color.b * 0.5f, color.a};
-    b.setColors(colors);
-    b.setTarget(&target);
-    b.setClickMessage(message);
-    return b;
-}
-
-engine::GameObject& framedWindow(engine::Engine& e, engine::GameObject& parent, const std::string& name,
-                                 int depth, Vec2 size, Vec2 at) {
-    engine::GameObject& window = e.createObject(name, &parent);
-    window.addComponent<engine::Panel>(depth);
-    window.transform().setLocalPosition({at.x, at.y, 0.0f});
-    engine::GameObject& frameObject = e.createObject("frame", &window);
-    engine::SlicedSprite& frame = frameObject.addComponent<engine::SlicedSprite>(size);
-    frame.setTexture(frameTexture());
-    frame.setBorders(8, 8, 8, 8);
-    frame.setBorderScale(2.0f);
-    frame.setDepth(-10);
-    return window;
-}
-
-// A modal panel: a dimmed full-screen control behind it takes every touch meant for what lies
-// behind, and a framed window holds the panel's own widgets.
-engine::GameObject& modalPanel(engine::Engine& e, engine::GameObject& root, std::string_view name, int depth,
-                               Vec2 size) {
-    engine::GameObject& panel = e.createObject(std::string(name), &root);
-    panel.addComponent<engine::Panel>(depth);
-    engine::Button& blocker =
-        engine::makeButton(panel, std::string(Screen::MODAL_BLOCKER), "", {4000, 4000}, {}, kDim);
-    blocker.setSelectable(false);
-    blocker.setTinting(false);
-    if (auto* sprite = blocker.gameObject().getComponent<engine::Sprite>()) {
-        sprite->setDepth(-100);
-    }
-    framedWindow(e, panel, "window", depth, size, {});
-    return panel;
+    return menu::button(parent, name, text, size, at, &target, message, color);
 }
 
 void buildMainPanel(engine::Engine& e, engine::GameObject& root, engine::GameObject& target) {
@@ -151,7 +85,7 @@ void buildMainPanel(engine::Engine& e, engine::GameObject& root, engine::GameObj
     title.setBold(true);
 
     // The five profiles.
-    framedWindow(e, main, "listWindow", 1, {360, 430}, {-420, 20});
+    menu::framedWindow(e, main, "listWindow", 1, {360, 430}, {-420, 20});
     caption(main, "captionProfiles", "PROFILES", {-580, 205}, 22.0f);
     std::vector<engine::Button*> players;
     for (int i = 0; i < 5; ++i) {
@@ -164,7 +98,7 @@ void buildMainPanel(engine::Engine& e, engine::GameObject& root, engine::GameObj
     players.front()->setStartsSelected(true);
 
     // The selected profile.
-    framedWindow(e, main, "profileWindow", 1, {700, 430}, {170, 20});
+    menu::framedWindow(e, main, "profileWindow", 1, {700, 430}, {170, 20});
     const float left = -150.0f;
     const float right = 490.0f;
     caption(main, "captionName", "NAME", {left, 185});
@@ -224,7 +158,7 @@ void buildMainPanel(engine::Engine& e, engine::GameObject& root, engine::GameObj
 }
 
 void buildColorPanel(engine::Engine& e, engine::GameObject& root, engine::GameObject& target) {
-    engine::GameObject& panel = modalPanel(e, root, Screen::COLOR_PANEL, 10, {640, 520});
+    engine::GameObject& panel = menu::modalPanel(e, root, std::string(Screen::COLOR_PANEL), 10, {640, 520});
     engine::makeLabel(panel, "title", "CHOOSE A COLOUR", 32.0f, {0, 215}).setBold(true);
     // Centred on the interface's origin: the picker reads its colour from where it is hit.
     engine::Sprite& picker = engine::makeSprite(panel, std::string(Screen::COLOR_PICKER), {520, 260});
@@ -245,7 +179,8 @@ void buildColorPanel(engine::Engine& e, engine::GameObject& root, engine::GameOb
 }
 
 void buildConfirmationPanel(engine::Engine& e, engine::GameObject& root, engine::GameObject& target) {
-    engine::GameObject& panel = modalPanel(e, root, Screen::CONFIRMATION_PANEL, 20, {620, 260});
+    engine::GameObject& panel =
+        menu::modalPanel(e, root, std::string(Screen::CONFIRMATION_PANEL), 20, {620, 260});
     engine::makeLabel(panel, "title", "CLEAR THIS PROFILE?", 32.0f, {0, 70}).setBold(true);
     engine::makeLabel(panel, "text", "Its name, colour and statistics are reset.", 22.0f, {0, 20})
         .setColor(kCaption);

@@ -5,8 +5,12 @@
 #include "engine/core/engine.h"
 #include "scenes/first_scene.h"
 #include "scenes/in_game_scene.h"
+#include "scenes/info_scenes.h"
+#include "scenes/main_menu_scene.h"
+#include "scenes/play_type_selection_scene.h"
 #include "scenes/profiles_scene.h"
 #include "scenes/results_screen.h"
+#include "scenes/splash_scene.h"
 #include "scenes/terrain_demo_scene.h"
 #include "scenes/ui_demo_scene.h"
 #include "screens/scene_names.h"
@@ -16,14 +20,29 @@ namespace scenes {
 
 void registerScenes(engine::Engine& engine) {
     registerLevelItemTemplates(engine);
-    engine.registerScene(std::string(SceneNames::FIRST), buildFirstScene);
-    engine.registerScene(std::string(SceneNames::LOADING_SCREEN), buildLoadingScreenScene);
-    engine.registerScene(std::string(SceneNames::IN_GAME), buildInGameScene);
-    engine.registerScene(std::string(SceneNames::TEST_LEVEL), buildTestLevelScene);
-    engine.registerScene(std::string(SceneNames::RESULTS_SCREEN), buildResultsScreenScene);
-    engine.registerScene(std::string(SceneNames::PROFILES), buildProfilesScene);
-    engine.registerScene(std::string(kUiDemoScene), buildUiDemoScene);
-    engine.registerScene(std::string(kTerrainDemoScene), buildTerrainDemoScene);
+    const struct {
+        std::string_view name;
+        engine::SceneBuilder builder;
+    } kScenes[] = {
+        {SceneNames::FIRST, buildFirstScene},
+        {SceneNames::SPLASH_SCREEN, buildSplashScene},
+        {SceneNames::MAIN_MENU, buildMainMenuScene},
+        {SceneNames::PLAY_TYPE_SELECTION, buildPlayTypeSelectionScene},
+        {SceneNames::LOADING_SCREEN, buildLoadingScreenScene},
+        {SceneNames::IN_GAME, buildInGameScene},
+        {SceneNames::TEST_LEVEL, buildTestLevelScene},
+        {SceneNames::RESULTS_SCREEN, buildResultsScreenScene},
+        {SceneNames::PROFILES, buildProfilesScene},
+        {SceneNames::INSTRUCTIONS, buildInstructionsScene},
+        {SceneNames::CREDITS, buildCreditsScene},
+        {SceneNames::APPLICATION_END, buildApplicationEndScene},
+        {kUiDemoScene, buildUiDemoScene},
+        {kTerrainDemoScene, buildTerrainDemoScene},
+    };
+    for (const auto& s : kScenes)
+        engine.registerScene(std::string(s.name), s.builder);
+    // Host, join and lobby screens, the editor and the settings, until they are built.
+    registerScreensToCome(engine);
 }
 
 }  // namespace scenes

@@ -79,8 +79,17 @@ void scriptResultsScreenManager::update() {
     const bool quit = input->getKeyDown(engine::KeyCode::Escape) ||
                       input->getKeyDown(engine::gamepadButton(0, engine::pad::kB)) ||
                       input->getKeyDown(engine::gamepadButton(0, engine::pad::kStart));
-    if (quit || (again && !ROVOD_PlayAgain(engine())))
+    if (!quit && !(again && !ROVOD_PlayAgain(engine())))
+        return;
+    // A match started from the menus goes back to them; one started from the command line ends.
+    if (CameThroughMenus())
+        engine().loadScene(SceneNames::MAIN_MENU);
+    else
         engine().requestQuit();
+}
+
+bool scriptResultsScreenManager::CameThroughMenus() {
+    return !PlayTypeSelectionState::sm_firstRun;
 }
 
 namespace scenes {
@@ -134,10 +143,14 @@ void buildResultsScreenScene(engine::Engine& e) {
             addText(e, "ResultsCell", values[c], kColumns[c].x, y, 28, kColumns[c].align);
         y -= 44;
     }
-    addText(e, "ResultsHint",
-            PlayTypeSelectionState::IsLocalMatch() ? "RETURN: PLAY AGAIN      ESCAPE: QUIT"
-                                                   : "PRESS RETURN TO QUIT",
-            0, -300, 22, engine::TextAlign::Center);
+    addText(
+        e, "ResultsHint",
+        PlayTypeSelectionState::IsLocalMatch()
+            ? (scriptResultsScreenManager::CameThroughMenus() ? "RETURN: PLAY AGAIN      ESCAPE: MAIN MENU"
+                                                              : "RETURN: PLAY AGAIN      ESCAPE: QUIT")
+            : (scriptResultsScreenManager::CameThroughMenus() ? "PRESS RETURN FOR THE MAIN MENU"
+                                                              : "PRESS RETURN TO QUIT"),
+        0, -300, 22, engine::TextAlign::Center);
 }
 
 }  // namespace scenes

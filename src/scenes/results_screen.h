@@ -2,7 +2,8 @@
 // The results screen, for now a plain table: it closes the match (the last level folded into
 // the totals, this device's human pilots credited to their profiles, the roster sorted by
 // total score, the records saved) and shows one row per pilot. After a local match Return plays
-// it again; Escape (or Return after a network match) quits.
+// it again; Escape (or Return after a network match) quits, or, for a match started from the
+// menus, returns to the main menu.
 #include "engine/core/component.h"
 
 class scriptResultsScreenManager : public engine::Component {
@@ -14,6 +15,8 @@ public:
     // The same local match once more: the same levels, pilots and settings, every count back
     // at 0. False (and nothing changed) after a network match.
     static bool ROVOD_PlayAgain(engine::Engine& engine);
+    // The play type selection was opened in this process: leaving goes back to the menus.
+    static bool CameThroughMenus();
 
 protected:
     void update() override;

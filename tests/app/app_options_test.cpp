@@ -23,10 +23,15 @@ app::ParseResult parse(const std::vector<const char*>& args) {
     return result;
 }
 
-TEST(AppOptions, NoOptionsStartOneHumanAgainstThreeAiPilots) {
-    const app::ParseResult r = parse({});
+TEST(AppOptions, NoOptionsOpenTheMenusAndMatchStartsOneHumanAgainstThreeAiPilots) {
+    const app::ParseResult none = parse({});
+    ASSERT_FALSE(none.exit);
+    EXPECT_FALSE(none.options.startsMatch());
+    EXPECT_TRUE(none.options.startsAtFirstScene());
+    const app::ParseResult r = parse({"--match"});
     ASSERT_FALSE(r.exit);
     EXPECT_TRUE(r.options.startsMatch());
+    EXPECT_FALSE(r.options.startsAtFirstScene());
     EXPECT_EQ(r.options.humans, 1);
     EXPECT_EQ(r.options.aiPilotCount(), 3);
     EXPECT_TRUE(r.options.levels.empty());
@@ -59,6 +64,27 @@ TEST(AppOptions, AiCountAndAiOnly) {
     EXPECT_EQ(demo.options.split, app::SplitMode::Tablet);
 }
 
+TEST(AppOptions, AnyMatchOptionGoesStraightIntoAMatch) {
+    const std::vector<std::vector<const char*>> kQuickStarts = {
+        {"--level", "2"},
+        {"--humans", "1"},
+        {"--ai", "3"},
+        {"--ai-only"},
+        {"--time-limit", "5"},
+        {"--score-target", "5"},
+        {"--results-json", "r.json"},
+        {"--generate", "1;2;0;0;0;0"},
+        {"--host", "0"},
+        {"--join", "127.0.0.1:25002"},
+    };
+    for (const auto& args : kQuickStarts) {
+        const app::ParseResult r = parse(args);
+        ASSERT_FALSE(r.exit) << args.front();
+        EXPECT_TRUE(r.options.startsMatch()) << args.front();
+    }
+    EXPECT_FALSE(parse({"--headless", "--frames", "5", "--seed", "3"}).options.startsMatch());
+}
+
 TEST(AppOptions, SingleScreensStartNoMatch) {
     EXPECT_FALSE(parse({"--scene", "sceneProfiles"}).options.startsMatch());
     EXPECT_FALSE(parse({"--ui-demo"}).options.startsMatch());
@@ -85,6 +111,7 @@ TEST(AppOptions, RefusedCombinationsAndValues) {
         {{"--score-target", "-1"}, "the host screen's range"},
         {{"--frames", "-3"}, "no negative frame count"},
         {{"--scene", "sceneProfiles", "--humans", "2"}, "a single screen plays no match"},
+        {{"--scene", "sceneMainMenu", "--match"}, "a single screen plays no match"},
         {{"--no-such-option"}, "unknown option"},
     };
     for (const auto& c : kCases) {

@@ -7,10 +7,13 @@
 #include <tuple>
 #include <vector>
 
+#include "../engine/input/sdl_event_makers.h"
 #include "../support/match_globals.h"
 #include "core/script_player.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/device/device.h"
+#include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/ui/anchor.h"
 #include "engine/ui/button.h"
@@ -151,6 +154,28 @@ TEST_F(HudControlsTest, CheckBoxFollowsTheProfileAndWritesItBack) {
     controls->InitInFlightHUDCheckbox(false);
     EXPECT_FALSE(controls->m_checkBoxInFlightGUI->value());
     EXPECT_TRUE(Profiles::sm_showInFlightHUD[0]);
+}
+
+TEST_F(HudControlsTest, OnADesktopTheTouchControlsWaitForTheFirstTouch) {
+    engine::Device device;
+    engine::Input input;
+    engine.provideService(device);
+    engine.provideService(input);
+    ASSERT_NE(device.platformName(), "Android");
+    build(Profiles::Handedness::Right, true);
+    engine.tick(0.02f);
+    GameObject* thrust = shown("buttonThrust");
+    ASSERT_NE(thrust, nullptr);
+    EXPECT_FALSE(find(thrust, "Background")->activeSelf())
+        << "keyboard and gamepad pilots see no touch buttons";
+    EXPECT_TRUE(Profiles::sm_showInFlightHUD[0]) << "the choice stays as saved";
+
+    input.beginFrame();
+    engine::detail::processEvent(input, input_test::fingerEvent(SDL_FINGERDOWN, 1, 0.5f, 0.5f));
+    engine.tick(0.02f);
+    EXPECT_TRUE(childrenShown(thrust));
+    engine.withdrawService(input);
+    engine.withdrawService(device);
 }
 
 TEST_F(HudControlsTest, LandedControlsShowWhileLandedEvenWithTouchControlsOff) {

@@ -71,6 +71,8 @@ public:
 
     // --- touches
     int touchCount() const { return m_touchCount; }
+    // A finger has touched the screen since the start (desktops show touch controls only then).
+    bool touchSeen() const { return m_touchSeen; }
     // An index outside 0..touchCount()-1 gives a Canceled touch at the origin.
     Touch touch(int index) const;
 
@@ -167,6 +169,7 @@ private:
 
     std::array<TouchRecord, kMaxTouches> m_touches{};
     int m_touchCount = 0;
+    bool m_touchSeen = false;
 
     std::string m_text;
 

@@ -38,6 +38,7 @@ void Input::touchDown(int64_t device, int64_t id, Vec2 position) {
         r = &m_touches[m_touchCount++];
     }
     *r = TouchRecord{};
+    m_touchSeen = true;
     r->device = device;
     r->touch.id = id;
     r->touch.position = position;

@@ -58,6 +58,9 @@ struct Renderer::Device {
         return t;
     }
 
+    // Why the last open failed.
+    std::string error;
+
     bool open(const RenderSettings& s, bool headless) {
         const std::string wanted = !s.videoDriver.empty() ? s.videoDriver : (headless ? "offscreen" : "");
         const bool forced = !wanted.empty() && !SDL_WasInit(SDL_INIT_VIDEO);
@@ -67,10 +70,18 @@ struct Renderer::Device {
         if (forced)
             SDL_ResetHint(SDL_HINT_VIDEODRIVER);
         if (!initialised) {
-            std::fprintf(stderr, "cavewing: no video (%s)\n", SDL_GetError());
+            error = std::string("no video: ") + SDL_GetError();
             return false;
         }
         videoInitialised = true;
+        if (!headless && s.requireWindow) {
+            // SDL falls back to drivers that show nothing when there is no display.
+            const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+            if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+                error = "no display (SDL found only its " + driver + " video driver)";
+                return false;
+            }
+        }
         Uint32 flags = headless ? Uint32{SDL_WINDOW_HIDDEN} : Uint32{SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE};
         if (s.fullScreen && !headless)
             flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -92,7 +103,7 @@ struct Renderer::Device {
         if (renderer)
             frame = makeFrame(s.width, s.height);
         if (!frame) {
-            std::fprintf(stderr, "cavewing: no renderer (%s)\n", SDL_GetError());
+            error = std::string(window ? "no renderer: " : "no window: ") + SDL_GetError();
             close();
             return false;
         }
@@ -113,6 +124,13 @@ Renderer::Renderer(RenderSettings settings)
     m_device = std::make_unique<Device>();
     if (m_device->open(m_settings, m_headless))
         return;
+    m_openError = m_device->error;
+    if (!m_headless && m_settings.requireWindow) {
+        // The caller says so in its own words; no stand-in is made.
+        m_headless = true;
+        return;
+    }
+    std::fprintf(stderr, "cavewing: %s\n", m_openError.c_str());
     if (!m_headless) {
         // No display (or no usable renderer): keep running, drawing off screen.
         std::fprintf(stderr, "cavewing: no window could be opened; running headless\n");

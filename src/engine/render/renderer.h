@@ -32,6 +32,8 @@ struct RenderSettings {
     bool headless = false;
     // SDL video driver to ask for; empty: SDL's choice, or "offscreen" when headless.
     std::string videoDriver;
+    // Without a window the renderer stays unavailable instead of drawing off screen.
+    bool requireWindow = false;
     TextSettings text;
 };
 
@@ -52,6 +54,8 @@ public:
     // False when no SDL renderer could be made: drawing does nothing.
     bool available() const;
     bool headless() const { return m_headless; }
+    // Why the window or renderer could not be made; empty when it was.
+    const std::string& openError() const { return m_openError; }
     int width() const { return m_settings.width; }
     int height() const { return m_settings.height; }
     const RenderSettings& settings() const { return m_settings; }
@@ -93,6 +97,7 @@ private:
 
     RenderSettings m_settings;
     bool m_headless = false;
+    std::string m_openError;
     Color m_ambient{1.0f, 1.0f, 1.0f, 1.0f};
     TextRenderer m_text;
     std::unique_ptr<Device> m_device;

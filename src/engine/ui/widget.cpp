@@ -87,6 +87,8 @@ void Widget::setUp() {
     MeshRenderer& r = gameObject().addComponent<MeshRenderer>();
     r.setMesh(m_mesh);
     r.material().lit = false;
+    // A widget switched off before it woke (a check box's mark made unchecked) stays hidden.
+    r.setVisible(enabled());
     m_renderer = Ref<MeshRenderer>(&r);
     m_meshDirty = true;
 }

@@ -1,4 +1,5 @@
 // Check boxes, sliders and text fields, and the UTF-8 rules that keep typed text whole.
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/check_box.h"
 #include "engine/ui/key_binding.h"
 #include "engine/ui/label.h"
@@ -39,6 +40,21 @@ TEST_F(UiTest, ACheckBoxTogglesOnClickAndReportsEachChange) {
     EXPECT_TRUE(box.value());
     EXPECT_TRUE(mark->enabled());
     EXPECT_EQ(receiver->count("OnCheckboxControlsVisible"), 2);
+}
+
+TEST(CheckBoxInAScene, AnUncheckedBoxBuiltWithItsSceneDrawsNoMark) {
+    Engine e;
+    Widget* mark = nullptr;
+    e.registerScene("s", [&mark](Engine& engine) {
+        Interface ui = makeInterface(engine, "UI");
+        CheckBox& box = makeCheckBox(*ui.rootObject, "box", "AI", false);
+        mark = box.gameObject().children()[0]->getComponent<Widget>();
+    });
+    e.loadScene("s");
+    e.tick(1.0f / 60.0f);
+    ASSERT_NE(mark, nullptr);
+    EXPECT_FALSE(mark->enabled());
+    EXPECT_FALSE(mark->renderer()->visible());
 }
 
 class SliderTest : public UiTest {
