@@ -218,7 +218,9 @@ bool GameApp::frame() {
 
 MatchResults GameApp::results() const {
     MatchResults r;
-    r.matchEnded = m_matchOver;
+    // At its results, but only a match whose last level came to its end has ended: one left
+    // early, or whose host went away, stopped.
+    r.matchEnded = m_matchOver && scriptGameController::sm_lastLevelEnded;
     r.players = ResultsRows();
     r.terrainHash = m_terrainHash;
     r.terrainRepairs = scriptGameController::sm_terrainRepairs;

@@ -71,6 +71,8 @@ int scriptGameController::localPlayerCount() const {
 
 void scriptGameController::awake() {
     sm_disabled = false;
+    if (scriptMatchData::sm_level == 0)
+        sm_lastLevelEnded = false;  // a new match
     sm_this = this;
     sm_aiBotsN = 0;
     scriptPlayerProfiles::ResetUsageTimes();
@@ -454,6 +456,7 @@ void scriptGameController::RPCMatchEndedAction(bool goToNextLevel) {
     sm_disabled = true;
     scriptMatchData::AccumulateStatistics();
     if (!goToNextLevel) {
+        sm_lastLevelEnded = true;
         ROVOD_HardExitPressed(false);
         return;
     }

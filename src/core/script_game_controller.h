@@ -39,6 +39,8 @@ public:
     static inline float sm_deltaTime = 0.0f;
     static inline int sm_aiBotsN = 0;
     static inline bool sm_disabled = false;
+    // The match's last level ended by its rules (not left early, nor lost with the host).
+    static inline bool sm_lastLevelEnded = false;
     static constexpr float DEATH_DELAY_S = 2.0f;
     static constexpr float CAMERA_SPEED = 10000.0f;
     // The controller's view: every device builds it with the scene, so it has a scene identity.

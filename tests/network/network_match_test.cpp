@@ -247,6 +247,21 @@ TEST_F(NetworkMatch, AClientKilledMidMatchLeavesTheOthersPlayingToTheEnd) {
     EXPECT_FALSE(onHost.terrainHash.empty());
 }
 
+TEST_F(NetworkMatch, AClientWhoseHostWentAwayReportsTheMatchAsStopped) {
+    auto h = host(1);
+    const std::optional<int> port = h->hostedPort(Clock::now() + kPortDeadline);
+    ASSERT_TRUE(port) << h->output();
+    auto a = client("a", *port);
+    ASSERT_EQ(h->awaitLine("MATCH STARTS WITH ([0-9]+) CLIENTS", Clock::now() + kMatchDeadline), 1)
+        << h->output();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    h->killNow();
+    ASSERT_TRUE(a->wait(Clock::now() + kMatchDeadline));
+    const Results onA = results("a");
+    EXPECT_FALSE(onA.ended);
+    EXPECT_NE(a->output().find("MATCH STOPPED"), std::string::npos) << a->output();
+}
+
 TEST_F(NetworkMatch, JoiningWhereNobodyServesFailsWithAReason) {
     // A port the host had a moment ago and has given back.
     int port = 0;

@@ -3,8 +3,10 @@
 #include <enet/enet.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -30,6 +32,8 @@ void releaseEnet() {
 constexpr uint8_t kReliableChannel = 0;
 constexpr uint8_t kUnreliableChannel = 1;
 constexpr size_t kChannels = 2;
+// How long closing waits for every peer to take what was queued for it.
+constexpr std::chrono::milliseconds kCloseLinger{1500};
 
 }  // namespace
 
@@ -155,9 +159,31 @@ void EnetTransport::close() {
     State& s = *m_state;
     if (!s.host)
         return;
-    // What is still queued goes out first: ending a peer at once drops its queue.
-    enet_host_flush(s.host);
-    for (auto& [id, peer] : s.peers)
+    // Every peer gets what is queued for it before it hears of the end: ending at once would
+    // drop reliable messages still waiting for their turn or their acknowledgement (the last
+    // calls of a match, its end among them). A peer that does not answer is let go after a while.
+    std::vector<ENetPeer*> open;
+    for (auto& [id, peer] : s.peers) {
+        peer->data = nullptr;
+        enet_peer_disconnect_later(peer, 0);
+        open.push_back(peer);
+    }
+    const auto until = std::chrono::steady_clock::now() + kCloseLinger;
+    ENetEvent e;
+    while (!open.empty() && std::chrono::steady_clock::now() < until) {
+        const int got = enet_host_service(s.host, &e, 5);
+        if (got < 0)
+            break;
+        if (got == 0)
+            continue;
+        if (e.type == ENET_EVENT_TYPE_RECEIVE)
+            enet_packet_destroy(e.packet);
+        else if (e.type == ENET_EVENT_TYPE_DISCONNECT)
+            std::erase(open, e.peer);
+        else if (e.type == ENET_EVENT_TYPE_CONNECT)
+            enet_peer_reset(e.peer);  // too late to join
+    }
+    for (ENetPeer* peer : open)
         enet_peer_disconnect_now(peer, 0);
     enet_host_flush(s.host);
     s.destroyHost();

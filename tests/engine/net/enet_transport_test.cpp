@@ -6,8 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "net_fixture.h"
 
@@ -99,6 +101,57 @@ TEST(EnetTransport, ConnectingToNothingFailsAndBadTargetsAreRefused) {
     EXPECT_EQ(client.transport.connect("", 1, peer), ConnectionError::EmptyConnectTarget);
     EnetTransport listening(EnetTransportSettings{"not an address"});
     EXPECT_EQ(listening.listen(freeLoopbackPort(), 4), ConnectionError::IncorrectParameters);
+}
+
+// A device that ends its session right after a burst of reliable messages (a host whose match
+// just ended) still gets every one of them to its peer, before the peer hears of the end.
+TEST(EnetTransport, ClosingDeliversWhatWasQueuedBeforeThePeerHearsTheEnd) {
+    EnetTransport server(EnetTransportSettings{"127.0.0.1"});
+    EnetTransport client(EnetTransportSettings{"127.0.0.1"});
+    const uint16_t port = freeLoopbackPort();
+    ASSERT_EQ(server.listen(port, 4), ConnectionError::None);
+    PeerId toServer = kNoPeer;
+    ASSERT_EQ(client.connect("127.0.0.1", port, toServer), ConnectionError::None);
+    PeerId toClient = kNoPeer;
+    bool clientConnected = false;
+    for (int i = 0; i < 400 && (toClient == kNoPeer || !clientConnected); ++i) {
+        TransportEvent e;
+        while (server.poll(e))
+            if (e.type == TransportEventType::Connected)
+                toClient = e.peer;
+        while (client.poll(e))
+            if (e.type == TransportEventType::Connected)
+                clientConnected = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_NE(toClient, kNoPeer);
+    ASSERT_TRUE(clientConnected);
+
+    // The client listens on a thread of its own while the server closes.
+    std::atomic<int> received{0};
+    std::atomic<int> receivedBeforeEnd{-1};
+    std::thread listener([&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < until) {
+            TransportEvent e;
+            while (client.poll(e)) {
+                if (e.type == TransportEventType::Received)
+                    ++received;
+                if (e.type == TransportEventType::Disconnected) {
+                    receivedBeforeEnd = received.load();
+                    return;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    constexpr int kMessages = 3000;
+    const std::vector<uint8_t> message(900, 7);
+    for (int i = 0; i < kMessages; ++i)
+        server.send(toClient, message, Delivery::Reliable);
+    server.close();
+    listener.join();
+    EXPECT_EQ(receivedBeforeEnd.load(), kMessages);
 }
 
 }  // namespace
