@@ -1,8 +1,9 @@
 #!/bin/bash
-# Do network matches end with one terrain on every device? Plays MATCHES three-device matches
-# (a host and two clients, separate processes on 127.0.0.1, AI pilots flying), CONCURRENT at a
-# time, at --speed SPEED, and prints for each match whether every device ended with the same
-# terrain hash, then how many ended alike and how many terrain repairs the clients needed.
+# Do network matches end alike on every device? Plays MATCHES three-device matches (a host and
+# two clients, separate processes on 127.0.0.1, AI pilots flying), CONCURRENT at a time, at
+# --speed SPEED, and prints for each match whether every device ended it with the same terrain
+# hash and the same roster and scores, then how many ended alike and how many terrain repairs
+# the clients needed.
 #   bench/network/terrain_agreement.sh build/release/src/app/cavewing [MATCHES] [CONCURRENT] [SPEED]
 # Extra game options for every device can follow in CAVEWING_EXTRA (for example "--level 5").
 set -u
@@ -44,10 +45,13 @@ play() {
         return
     fi
     hashes=$(sed -n 's/.*"terrainHash":"\([0-9a-f]*\)".*/\1/p' "$d"/host.json "$d"/c1.json "$d"/c2.json | sort -u | wc -l)
+    rosters=$(sed -n 's/.*"players":\(.*\)}$/\1/p' "$d"/host.json "$d"/c1.json "$d"/c2.json | sort -u | wc -l)
     local repairs
     repairs=$(sed -n 's/.*"terrainRepairs":\([0-9]*\).*/\1/p' "$d"/c1.json "$d"/c2.json | awk '{s+=$1} END {print s+0}')
-    if [ "$hashes" = 1 ]; then
+    if [ "$hashes" = 1 ] && [ "$rosters" = 1 ]; then
         echo "match $m: alike (repairs ${repairs:-0})" > "$d/verdict"
+    elif [ "$hashes" = 1 ]; then
+        echo "match $m: DIFFERENT rosters, one terrain (repairs ${repairs:-0})" > "$d/verdict"
     else
         echo "match $m: DIFFERENT terrain (host $(sed -n 's/.*"terrainHash":"\([0-9a-f]*\)".*/\1/p' "$d/host.json"), clients $(sed -n 's/.*"terrainHash":"\([0-9a-f]*\)".*/\1/p' "$d/c1.json" "$d/c2.json" | paste -sd' ' -); repairs ${repairs:-0})" > "$d/verdict"
     fi
