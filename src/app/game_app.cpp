@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 
+#include "app/community_server.h"
 #include "app/network_start.h"
 #include "app/quick_start.h"
 #include "core/script_game_controller.h"
@@ -14,12 +16,15 @@
 #include "engine/device/device.h"
 #include "engine/http/http_client.h"
 #include "engine/input/input.h"
+#include "engine/net/connection_tester.h"
 #include "engine/net/in_process_transport.h"
+#include "engine/net/master_server_client.h"
 #include "engine/net/network.h"
 #include "engine/platform/platform.h"
 #include "engine/prefs/data_directory.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/render/renderer.h"
+#include "net/script_network_manager.h"
 #include "players/script_save_game_manager.h"
 #include "scenes/register_scenes.h"
 #include "screens/results_table.h"
@@ -67,6 +72,9 @@ struct GameApp::Services {
     engine::AudioDevice audio;
     engine::Device device;
     engine::HttpClient http;
+    // The community server's match list and connectivity test, for the network manager.
+    engine::MasterServerClient masterServer{http};
+    engine::ConnectionTester connectionTester;
     engine::Input input;
     engine::PreferenceStore preferences;
     // A local match is a server with no connections; network play swaps in a socket transport.
@@ -96,13 +104,23 @@ GameApp::GameApp(const AppOptions& options)
     s.engine.provideService(s.input);
     s.engine.provideService(s.preferences);
     s.engine.provideService(s.network);
+    s.engine.provideService(s.masterServer);
+    s.engine.provideService(s.connectionTester);
     engine::connectQuitToEngine(s.device, s.engine);
+    PointAtCommunityServer(options, s.preferences, s.masterServer, s.connectionTester);
 
     scenes::registerScenes(s.engine);
     // The saved settings and records, loaded once at start (the splash screen's job once it exists).
     s.engine.createObject("saveGameManager").addComponent<scriptSaveGameManager>();
     scriptSaveGameManager::ROVOD_LoadGame(s.engine);
     scriptSaveGameManager::ROVOD_UpdateResolution();
+    // A published match has the network manager (until the menus make it for every run; a
+    // direct --host or --join needs neither its server list nor its connectivity test).
+    if (options.network.publish != MatchDirectory::None) {
+        engine::GameObject& manager = s.engine.createObject("networkManager");
+        s.engine.dontDestroyOnLoad(manager);
+        manager.addComponent<scriptNetworkManager>();
+    }
 }
 
 GameApp::~GameApp() = default;
@@ -190,6 +208,19 @@ bool GameApp::frame() {
     return !s.engine.quitRequested();
 }
 
+void GameApp::leaveNetwork() {
+    Services& s = *m_services;
+    if (!scriptNetworkManager::sm_this)
+        return;
+    // Off the match list before the process goes: the unregistration gets a moment to arrive.
+    scriptNetworkManager::ROVOD_Disconnect();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (s.http.pendingCount() > 0 && std::chrono::steady_clock::now() < until) {
+        s.http.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 MatchResults GameApp::results() const {
     MatchResults r;
     r.matchEnded = m_matchOver;
@@ -221,6 +252,7 @@ int GameApp::run(const volatile int& stopSignal) {
         if (m_options.headless && m_matchOver)
             break;
     }
+    leaveNetwork();
     int code = s.networkFailure.empty() ? 0 : 3;
     if (!m_options.screenshot.empty()) {
         if (m_options.headless)

@@ -6,6 +6,7 @@
 #include "app/app_options.h"
 #include "app/game_app.h"
 #include "app/level_info.h"
+#include "app/list_matches.h"
 #include "app/match_levels.h"
 #include "common/script_misc.h"
 
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
     scriptMisc::sm_printDebugLog = parsed.options.debugLog;
     if (!parsed.options.levelInfo.empty())
         return runLevelInfo(parsed.options.levelInfo, std::cout);
+    if (parsed.options.network.listMatches)
+        return app::RunListMatches(parsed.options, std::cout, std::cerr);
     if (parsed.options.printLevel)
         return printLevel(parsed.options);
     std::signal(SIGINT, onStopSignal);

@@ -2,6 +2,7 @@
 // The command-line options of network play (hosting, waiting for clients, joining). The game's
 // option parser calls addNetworkOptions once, after its own options, so these show in --help
 // with the rest.
+#include <optional>
 #include <string>
 
 namespace CLI {
@@ -10,13 +11,21 @@ class App;
 
 namespace app {
 
+// Where a hosted match is advertised (--publish) and which list --list-matches reads. Adding
+// a way is one row of the table in network_options.cpp.
+enum class MatchDirectory { None, Master, Lan };
+
 struct NetworkOptions {
     int hostPort = -1;        // --host PORT: serve a match on this port (0: any free port)
     int waitClients = 1;      // start once this many clients have joined
     std::string joinAddress;  // --join ADDRESS:PORT
     int joinPort = 0;
-    std::string bindAddress = "0.0.0.0";  // the address a host listens on
-    double waitSeconds = 300.0;           // give up when the match has not started by then
+    std::string bindAddress = "0.0.0.0";            // the address a host listens on
+    double waitSeconds = 300.0;                     // give up when the match has not started by then
+    MatchDirectory publish = MatchDirectory::None;  // --publish
+    std::optional<MatchDirectory> listMatches;      // --list-matches: print the joinable matches, quit
+    std::string communityServer;                    // --community-server HOST:PORT (empty: the setting)
+    std::string matchName;                          // --match-name
 
     bool hosting() const { return hostPort >= 0; }
     bool joining() const { return !joinAddress.empty(); }
@@ -27,5 +36,9 @@ void addNetworkOptions(CLI::App& cli, NetworkOptions& options);
 
 // "ADDRESS:PORT" split in two; false when the text is not of that form or the port is not 1..65535.
 bool ParseJoinTarget(const std::string& text, std::string& address, int& port);
+
+// "master", "lan", "none" (and for --list-matches not "none"); false for anything else.
+bool ParseMatchDirectory(const std::string& text, MatchDirectory& out);
+const char* MatchDirectoryName(MatchDirectory directory);
 
 }  // namespace app

@@ -18,6 +18,7 @@
 #include "engine/net/network.h"
 #include "engine/net/network_events.h"
 #include "engine/net/network_view.h"
+#include "net/script_network_manager.h"
 #include "players/script_player_profiles.h"
 #include "screens/play_type_selection_state.h"
 #include "screens/scene_names.h"
@@ -213,6 +214,8 @@ bool NetworkStart::begin(std::string& error) {
         // Scripts and tests that asked for any free port read it here.
         std::printf("HOSTING ON PORT %d\n", port);
         std::fflush(stdout);
+        if (!publish(port, error))
+            return false;
     } else {
         scriptMatchData::ResetPlayerList();
         const engine::ConnectionError e = m_network.connect(net.joinAddress, net.joinPort);
@@ -227,6 +230,24 @@ bool NetworkStart::begin(std::string& error) {
     return true;
 }
 
+bool NetworkStart::publish(int port, std::string& error) {
+    const NetworkOptions& net = m_options.network;
+    if (net.publish == MatchDirectory::None)
+        return true;
+    if (net.publish == MatchDirectory::Lan && !scriptNetworkManager::ROVOD_LanBroadcastAvailable()) {
+        error = "--publish lan: LAN broadcasting is not available yet";
+        return false;
+    }
+    scriptNetworkManager::ROVOD_sm_serverPort = port;
+    // The host comment's name: the pilot with its profile score.
+    const std::string name = pilotName(engine::kServerPlayer) + " (" +
+                             std::to_string(scriptPlayerProfiles::GetPlayerScore(0)) + ")";
+    scriptNetworkManager::ROVOD_AdvertiseServer(net.publish == MatchDirectory::Master, net.waitClients + 1,
+                                                net.matchName, name);
+    m_published = true;
+    return true;
+}
+
 void NetworkStart::startMatchAsHost() {
     engine::NetworkView* v = m_object->getComponent<engine::NetworkView>();
     const engine::NetArgs matchData = ROVOD_MakeMatchDataArgs();
@@ -235,6 +256,9 @@ void NetworkStart::startMatchAsHost() {
         v->rpc("RPCAddPlayer", engine::RpcMode::Others, p.m_name, p.m_iD, int32_t{p.m_localPlayerIndex},
                int32_t{p.m_color});
     v->rpc("RPCStartMatch", engine::RpcMode::Others, true);
+    // The match is under way: it stays registered, under "N/A", so no one tries to join.
+    if (m_published)
+        scriptNetworkManager::ROVOD_EndBroadcastingGame();
     std::printf("MATCH STARTS WITH %zu CLIENTS\n", m_network.connections().size());
     std::fflush(stdout);
     m_link->started = true;

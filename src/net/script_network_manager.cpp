@@ -64,12 +64,13 @@ void scriptNetworkManager::awake() {
     if (!engine().claimLongLived(*this))
         return;  // another manager already lives; this one's object is gone
     sm_this = this;
+    // Before anything can host: a host that starts at once replaces it with its own port.
+    ROVOD_sm_serverPort = scriptSaveGameManager::sm_matchPort;
 }
 
 void scriptNetworkManager::start() {
     if (sm_this != this)
         return;
-    ROVOD_sm_serverPort = scriptSaveGameManager::sm_matchPort;
     if (!sm_mmRequested) {
         sm_mmRequested = true;
         issueServerListRequests();
