@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -22,6 +23,7 @@ struct HttpServer::State {
     std::thread thread;
     int port = 0;
     std::mutex stopMutex;
+    std::atomic<bool> ended{false};
 };
 
 namespace {
@@ -119,7 +121,15 @@ bool HttpServer::start(const HttpServerSettings& settings, std::string& error) {
         }
         s.port = settings.port;
     }
-    s.thread = std::thread([this] { m_state->server.listen_after_bind(); });
+    s.ended = false;
+    s.thread = std::thread([this] {
+        m_state->server.listen_after_bind();
+        m_state->ended = true;
+    });
+    // A stop() before the serving loop runs would be lost (the loop would then serve on
+    // forever): start() returns once it runs.
+    while (!s.server.is_running() && !s.ended)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 
