@@ -77,6 +77,8 @@ bool HttpServer::start(const HttpServerSettings& settings, std::string& error) {
     const int threads = settings.workerThreads > 0 ? settings.workerThreads : 1;
     s.server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     s.server.set_payload_max_length(settings.maxBodyBytes);
+    // Answers are small: without this, a kept-alive connection waits out the peer's delayed ACK.
+    s.server.set_tcp_nodelay(true);
     const auto timeout = std::chrono::duration<double>(settings.readTimeoutSeconds);
     s.server.set_read_timeout(std::chrono::duration_cast<std::chrono::microseconds>(timeout));
     s.server.set_write_timeout(std::chrono::duration_cast<std::chrono::microseconds>(timeout));
