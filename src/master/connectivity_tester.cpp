@@ -58,6 +58,9 @@ void ConnectivityTester::stop() {
     m_stop = true;
     if (m_thread.joinable())
         m_thread.join();
+    for (Probe& p : m_probes)
+        p.thread.join();
+    m_probes.clear();
     m_socket.close();
     m_probeSocket.close();
 }
@@ -69,6 +72,27 @@ void ConnectivityTester::answer(const std::string& address, uint16_t port, std::
     m_socket.sendTo(address, port, bytesOf(text));
 }
 
+void ConnectivityTester::probeGameServer(const std::string& address, uint16_t replyPort, uint16_t gamePort,
+                                         std::string nonce) {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread worker([this, address, replyPort, gamePort, nonce = std::move(nonce), done] {
+        const bool open = engine::ProbeGamePort(address, gamePort, m_settings.probeTimeoutSeconds);
+        answer(address, replyPort, nonce, open ? proto::CONNECTABLE : proto::BLOCKED);
+        LogLine("connection test " + address + ": " + (open ? "directly connectable" : "port blocked"));
+        *done = true;
+    });
+    m_probes.push_back({std::move(worker), std::move(done)});
+}
+
+void ConnectivityTester::joinFinishedProbes() {
+    std::erase_if(m_probes, [](Probe& p) {
+        if (!*p.done)
+            return false;
+        p.thread.join();
+        return true;
+    });
+}
+
 void ConnectivityTester::run() {
     uint8_t buffer[proto::MAX_DATAGRAM];
     while (!m_stop) {
@@ -77,6 +101,7 @@ void ConnectivityTester::run() {
         const double now = SteadySeconds();
         if (got)
             onDatagram(from, {reinterpret_cast<const char*>(buffer), from.size}, now);
+        joinFinishedProbes();
         // Probes that got no echo in time: the way back to that port is closed.
         std::erase_if(m_pending, [&](const Pending& p) {
             if (now < p.deadline)
@@ -121,10 +146,11 @@ void ConnectivityTester::onDatagram(const engine::UdpDatagram& from, std::string
         return;
     }
     if (w[3] == "game") {
-        const bool open = engine::ProbeGamePort(from.address, static_cast<uint16_t>(gamePort),
-                                                m_settings.probeTimeoutSeconds);
-        answer(from.address, from.port, nonce, open ? proto::CONNECTABLE : proto::BLOCKED);
-        LogLine("connection test " + from.address + ": " + (open ? "directly connectable" : "port blocked"));
+        if (m_probes.size() >= MAX_GAME_PROBES) {
+            LogLine("refused connection test from " + from.address + ": too many tests at once");
+            return;
+        }
+        probeGameServer(from.address, from.port, static_cast<uint16_t>(gamePort), nonce);
         return;
     }
     if (w[3] != "echo")

@@ -38,6 +38,11 @@ private:
     void run();
     void onDatagram(const engine::UdpDatagram& from, std::string_view text, double now);
     void answer(const std::string& address, uint16_t port, std::string_view nonce, std::string_view verdict);
+    // A knock on a game server takes up to the probe time-out: on a worker, so the tester
+    // goes on answering; a few at once at most.
+    void probeGameServer(const std::string& address, uint16_t replyPort, uint16_t gamePort,
+                         std::string nonce);
+    void joinFinishedProbes();
 
     TesterSettings m_settings;
     engine::UdpSocket m_socket;
@@ -46,6 +51,12 @@ private:
     std::vector<Pending> m_pending;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
+    struct Probe {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::vector<Probe> m_probes;  // the tester thread's only
+    static constexpr size_t MAX_GAME_PROBES = 8;
 };
 
 double SteadySeconds();

@@ -86,6 +86,7 @@ private:
 
     std::mutex m_levelCheckMutex;  // the level reader uses the game's process-wide state
     std::atomic<long long> m_rateRefusals{0};
+    std::atomic<int> m_probesRunning{0};
 
     std::mutex m_stopMutex;
     std::condition_variable m_stopWake;

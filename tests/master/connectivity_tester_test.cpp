@@ -20,20 +20,28 @@ class ConnectivityTesterTest : public MasterFixture {
 protected:
     // Sends the test from a socket on the "game port" and plays the client: echoes probes when
     // `echo`, then returns the verdict (empty on time-out).
-    std::string runTest(const std::string& ownAddresses, bool echo) {
+    // gameHost: a game server holds the tested port ("game" mode), polled while we wait.
+    std::string runTest(const std::string& ownAddresses, bool echo, master_test::GameHost* gameHost = nullptr,
+                        int gamePort = 0) {
         engine::UdpSocket client;
         std::string error;
         EXPECT_TRUE(client.open("127.0.0.1", 0, error)) << error;
         const std::string nonce = "n1";
-        const std::string request = std::string(proto::TEST) + " 1 " + nonce + " echo " +
-                                    std::to_string(client.boundPort()) + " " + ownAddresses;
+        const bool gameMode = gameHost || gamePort;
+        const int tested = gameHost ? gameHost->port : (gamePort ? gamePort : client.boundPort());
+        const std::string request = std::string(proto::TEST) + " 1 " + nonce +
+                                    (gameMode ? " game " : " echo ") + std::to_string(tested) + " " +
+                                    ownAddresses;
         const uint16_t tester = static_cast<uint16_t>(m_server->udpPort());
         EXPECT_TRUE(client.sendTo("127.0.0.1", tester, bytes(request)));
         uint8_t buf[512];
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (std::chrono::steady_clock::now() < deadline) {
+            engine::TransportEvent e;
+            while (gameHost && gameHost->transport.poll(e)) {
+            }
             engine::UdpDatagram from;
-            if (!client.receive(buf, from, 50))
+            if (!client.receive(buf, from, 5))
                 continue;
             const std::string text(reinterpret_cast<const char*>(buf), from.size);
             const auto w = proto::Words(text);
@@ -55,6 +63,15 @@ TEST_F(ConnectivityTesterTest, Verdicts) {
     EXPECT_EQ(runTest("10.1.2.3,127.0.0.1", true), proto::CONNECTABLE);
     EXPECT_EQ(runTest("127.0.0.1", false), proto::BLOCKED);
     EXPECT_EQ(runTest("10.1.2.3", true), proto::BEHIND_NAT);
+    // A game server on the port: the tester knocks with the game's handshake.
+    master_test::GameHost game;
+    EXPECT_EQ(runTest("127.0.0.1", false, &game), proto::CONNECTABLE);
+    int closed = 0;
+    {
+        master_test::GameHost gone;
+        closed = gone.port;
+    }
+    EXPECT_EQ(runTest("127.0.0.1", false, nullptr, closed), proto::BLOCKED);
 }
 
 TEST_F(ConnectivityTesterTest, GarbageGetsNoAnswerAndDoesNotStopIt) {
