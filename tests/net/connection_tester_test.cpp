@@ -65,6 +65,12 @@ TEST_F(ConnectionTesterClient, FreeGamePortIsDirectlyConnectableAndCached) {
     EXPECT_FALSE(m_tester.running());
 }
 
+TEST_F(ConnectionTesterClient, FacilitatorByNameIsLookedUpWithoutStallingAFrame) {
+    m_tester.setFacilitator("localhost", m_master->udpPort());
+    m_tester.setGamePort(freeUdpPort());
+    EXPECT_EQ(runToVerdict(), Status::PublicIPIsConnectable);
+}
+
 TEST_F(ConnectionTesterClient, GamePortHeldByAServerIsTestedThroughIt) {
     engine::EnetTransport game(engine::EnetTransportSettings{"0.0.0.0"});
     ASSERT_EQ(game.listen(0, 4), engine::ConnectionError::None);

@@ -101,11 +101,16 @@ void ConnectionTester::begin() {
     m_result = ConnectionTesterStatus::Undetermined;
     m_running = true;
     m_tested = true;
-    m_testerAddress = resolveIPv4(m_address);
-    if (m_testerAddress.empty() || m_port < 1 || m_port > 65535) {
+    if (m_port < 1 || m_port > 65535) {
         finish(ConnectionTesterStatus::Error);
         return;
     }
+    m_testerAddress.clear();
+    in_addr numeric{};
+    if (inet_pton(AF_INET, m_address.c_str(), &numeric) == 1)
+        m_testerAddress = m_address;
+    else if (!m_lookup.valid())  // one still under way is waited for, not replaced (that would block)
+        m_lookup = std::async(std::launch::async, resolveIPv4, m_address);
     std::string error;
     // Listening on the game port ourselves shows whether it can be reached; when a game
     // server has it, the tester knocks on that server instead.
@@ -125,7 +130,19 @@ void ConnectionTester::begin() {
     const double now = steadySeconds();
     m_deadline = now + answerTimeoutSeconds;
     m_nextSend = now;
-    sendRequest();
+    if (addressKnown())
+        sendRequest();
+}
+
+bool ConnectionTester::addressKnown() {
+    if (!m_testerAddress.empty())
+        return true;
+    if (!m_lookup.valid() || m_lookup.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return false;
+    m_testerAddress = m_lookup.get();
+    if (m_testerAddress.empty())
+        finish(ConnectionTesterStatus::Error);  // the name has no IPv4 address
+    return !m_testerAddress.empty();
 }
 
 void ConnectionTester::sendRequest() {
@@ -134,6 +151,11 @@ void ConnectionTester::sendRequest() {
 }
 
 void ConnectionTester::pump() {
+    if (!addressKnown()) {
+        if (m_running && steadySeconds() >= m_deadline)
+            finish(ConnectionTesterStatus::Error);
+        return;
+    }
     uint8_t buffer[proto::MAX_DATAGRAM];
     UdpDatagram from;
     while (m_running && m_socket.receive(buffer, from, 0)) {

@@ -7,6 +7,7 @@
 // The test listens on the game port itself when it is free ("echo"); when a game server holds
 // it, the tester knocks with the game's handshake instead ("game").
 #include <cstdint>
+#include <future>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,7 @@ private:
     void begin();
     void pump();
     void sendRequest();
+    bool addressKnown();
     void finish(ConnectionTesterStatus status);
 
     std::string m_address = "127.0.0.1";
@@ -63,6 +65,8 @@ private:
     std::string m_nonce;
     std::string m_request;
     std::string m_testerAddress;  // the facilitator's address as dotted IPv4
+    // A host name is looked up on a worker, so a slow name server never stalls a frame.
+    std::future<std::string> m_lookup;
     bool m_running = false;
     bool m_tested = false;
     double m_deadline = 0.0;
