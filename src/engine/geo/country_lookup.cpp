@@ -73,7 +73,7 @@ std::string CountryLookup::countryOf(std::string_view address) const {
         return std::string(UNKNOWN);
     const std::string text(address);
     const char* code = GeoIP_country_code_by_addr(m_state->db, text.c_str());
-    if (!code || std::string_view(code).size() != 2)
+    if (!code || std::string_view(code).size() != 2 || std::string_view(code) == "--")
         return std::string(UNKNOWN);
     return code;
 #else
