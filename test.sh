@@ -3,7 +3,7 @@
 # with AddressSanitizer and UndefinedBehaviorSanitizer; then the tests labelled "ai" (path
 # searches on worker threads) once more with ThreadSanitizer.
 #   ./test.sh          all three
-#   ./test.sh --tsan   only the ThreadSanitizer step (build/tsan, ctest -L ai)
+#   ./test.sh --tsan   only the ThreadSanitizer step (build/tsan, ctest -L 'ai|threads')
 set -euo pipefail
 tsan_only=0
 if [ "${1:-}" = "--tsan" ]; then tsan_only=1; fi
@@ -13,12 +13,12 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen
 
 run_tsan() {
-  echo "== ThreadSanitizer build and the ai tests"
+  echo "== ThreadSanitizer build and the ai and threads tests"
   CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=true cmake -S "$here" -B "$here/build/tsan" -G Ninja \
     -DCMAKE_BUILD_TYPE=Debug -DCAVEWING_TSAN=ON -DCAVEWING_BENCH=OFF >/dev/null
-  cmake --build "$here/build/tsan" --parallel "$jobs" --target ai_tests
-  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-    ctest --test-dir "$here/build/tsan" -L ai --output-on-failure --parallel "$jobs" --timeout 600
+  cmake --build "$here/build/tsan" --parallel "$jobs" --target ai_tests master_tests net_tests
+  TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$here/tests/tsan_suppressions.txt" \
+    ctest --test-dir "$here/build/tsan" -L 'ai|threads' --output-on-failure --parallel "$jobs" --timeout 600
 }
 if [ "$tsan_only" = 1 ]; then
   run_tsan
