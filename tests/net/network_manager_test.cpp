@@ -41,6 +41,7 @@ void resetAll() {
 
 class NetworkManagerTest : public testing::Test {
 protected:
+    virtual void adjust(master::MasterConfig&) {}
     void SetUp() override {
         resetAll();
         master::SetLogEnabled(false);
@@ -52,6 +53,7 @@ protected:
         c.probeTimeoutSeconds = 0.5;
         c.geoipFile = "/nonexistent";
         c.dbFile = ":memory:";
+        adjust(c);
         m_master = std::make_unique<master::MasterServer>(c);
         std::string error;
         ASSERT_TRUE(m_master->start(error)) << error;
@@ -199,6 +201,37 @@ TEST_F(NetworkManagerTest, TestServerServesWithoutOpeningAPort) {
     m_engine.destroy(&o);
     frame();
     EXPECT_FALSE(m_network.isServer());
+}
+
+// Heartbeats keep a host listed past the expiry; a host that fell silent and expired comes
+// back with its next heartbeat (the server no longer knows it, so it registers again).
+class NetworkManagerHeartbeatTest : public NetworkManagerTest {
+protected:
+    void adjust(master::MasterConfig& c) override {
+        c.heartbeatSeconds = 0.1;
+        c.registry.expirySeconds = 0.4;
+    }
+};
+
+TEST_F(NetworkManagerHeartbeatTest, HeartbeatsKeepTheHostListedAndBringItBack) {
+    startManager();
+    ASSERT_TRUE(runUntil([&] { return m_masterClient.port() == m_master->httpPort(); }));
+    ASSERT_EQ(NM::ROVOD_StartServer(true, 4, "Beat", "Ann (3)"), engine::ConnectionError::None);
+    ASSERT_TRUE(runUntil([&] { return registered().size() == 1; })) << m_masterClient.lastError();
+    const uint64_t first = registered()[0].id;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
+    runUntil([&] { return std::chrono::steady_clock::now() > until; });
+    ASSERT_EQ(registered().size(), 1u);
+    EXPECT_EQ(registered()[0].id, first);
+
+    // The host's frames stop (a long stall): it expires.
+    const auto silent = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!registered().empty() && std::chrono::steady_clock::now() < silent)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(registered().empty());
+    ASSERT_TRUE(runUntil([&] { return registered().size() == 1; }));
+    EXPECT_NE(registered()[0].id, first);
+    EXPECT_EQ(registered()[0].name, "Beat");
 }
 
 // ---------------------------------------------------------------- without a server
