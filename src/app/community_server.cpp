@@ -8,9 +8,9 @@
 
 namespace app {
 
-void PointAtCommunityServer(const AppOptions& options, const engine::PreferenceStore& preferences,
-                            engine::MasterServerClient& master, engine::ConnectionTester& tester) {
-    scriptNetworkManager::ROVOD_LoadCommunityServerSetting(preferences);
+void PointAtCommunityServer(const AppOptions& options, engine::MasterServerClient& master,
+                            engine::ConnectionTester& tester) {
+    scriptNetworkManager::ROVOD_TakeCommunityServerSetting();
     if (!options.network.communityServer.empty())
         scriptNetworkManager::sm_communityServer = options.network.communityServer;
     std::string host;

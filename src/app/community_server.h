@@ -5,12 +5,12 @@
 namespace engine {
 class ConnectionTester;
 class MasterServerClient;
-class PreferenceStore;
 }  // namespace engine
 
 namespace app {
 struct AppOptions;
 
-void PointAtCommunityServer(const AppOptions& options, const engine::PreferenceStore& preferences,
-                            engine::MasterServerClient& master, engine::ConnectionTester& tester);
+// After the saved settings are loaded.
+void PointAtCommunityServer(const AppOptions& options, engine::MasterServerClient& master,
+                            engine::ConnectionTester& tester);
 }  // namespace app

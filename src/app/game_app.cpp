@@ -107,13 +107,13 @@ GameApp::GameApp(const AppOptions& options)
     s.engine.provideService(s.masterServer);
     s.engine.provideService(s.connectionTester);
     engine::connectQuitToEngine(s.device, s.engine);
-    PointAtCommunityServer(options, s.preferences, s.masterServer, s.connectionTester);
 
     scenes::registerScenes(s.engine);
     // The saved settings and records, loaded once at start (the splash screen's job once it exists).
     s.engine.createObject("saveGameManager").addComponent<scriptSaveGameManager>();
     scriptSaveGameManager::ROVOD_LoadGame(s.engine);
     scriptSaveGameManager::ROVOD_UpdateResolution();
+    PointAtCommunityServer(options, s.masterServer, s.connectionTester);
     // A published match has the network manager (until the menus make it for every run; a
     // direct --host or --join needs neither its server list nor its connectivity test).
     if (options.network.publish != MatchDirectory::None) {

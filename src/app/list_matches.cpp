@@ -44,7 +44,7 @@ int RunListMatches(const AppOptions& options, std::ostream& out, std::ostream& e
     engine::HttpClient http;
     engine::MasterServerClient master(http);
     engine::ConnectionTester tester;  // pointed at, never run: listing needs no verdict
-    PointAtCommunityServer(options, preferences, master, tester);
+    PointAtCommunityServer(options, master, tester);
     engine.provideService(http);
     engine.provideService(master);
     engine.createObject("networkManager").addComponent<scriptNetworkManager>();

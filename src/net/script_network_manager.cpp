@@ -14,7 +14,6 @@
 #include "engine/net/master_server_client.h"
 #include "engine/net/network.h"
 #include "engine/net/network_events.h"
-#include "engine/prefs/preference_store.h"
 #include "net/server_list_answer.h"
 #include "players/script_save_game_manager.h"
 
@@ -83,10 +82,8 @@ void scriptNetworkManager::onDestroy() {
         sm_this = nullptr;
 }
 
-void scriptNetworkManager::ROVOD_LoadCommunityServerSetting(const engine::PreferenceStore& store) {
-    const std::string saved = store.getString(COMMUNITY_SERVER_KEY, sm_communityServer);
-    if (!saved.empty())
-        sm_communityServer = saved;
+void scriptNetworkManager::ROVOD_TakeCommunityServerSetting() {
+    sm_communityServer = scriptSaveGameManager::sm_communityServer;
 }
 
 std::string scriptNetworkManager::ROVOD_CommunityServerUrl() {

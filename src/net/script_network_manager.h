@@ -24,7 +24,6 @@ class ConnectionTester;
 class HttpClient;
 class MasterServerClient;
 class Network;
-class PreferenceStore;
 }  // namespace engine
 class scriptGameController;
 
@@ -34,9 +33,8 @@ public:
 
     static constexpr std::string_view ROVOD_GAME_NAME = "ROROVADAVi108";
     static constexpr std::string_view NO_MATCH_NAME = "N/A";
-    static constexpr std::string_view DEFAULT_COMMUNITY_SERVER = "127.0.0.1:23466";
-    // The saved setting that names the community server (HOST:PORT).
-    static constexpr std::string_view COMMUNITY_SERVER_KEY = "communityServer";
+    static constexpr std::string_view DEFAULT_COMMUNITY_SERVER =
+        scriptSaveGameManager::DEFAULT_COMMUNITY_SERVER;
     static constexpr float HARD_RESET_SECONDS = 3.0f;
     static constexpr float NAT_PROBE_SECONDS = 10.0f;
 
@@ -68,8 +66,8 @@ public:
     static inline ServerMode sm_nextServerMode = ServerMode::System;
     static inline bool sm_serverUsesMasterServer = false;
 
-    // HOST:PORT of the list server, feedback and contest endpoints; the saved setting, or
-    // --community-server for one run.
+    // HOST:PORT of the list server, feedback and contest endpoints this run talks to: the
+    // saved "community server" setting, or --community-server for one run.
     static inline std::string sm_communityServer = std::string(DEFAULT_COMMUNITY_SERVER);
     // Real time since start-up in seconds (the refresh rate counts in it); tests replace it.
     static inline std::function<float()> sm_realTimeSinceStartup;
@@ -110,8 +108,8 @@ public:
     static std::string ROVOD_MakeHostComment(std::string_view myPlayerName);
     // Handles one list answer (the endpoint's text, or failed) as the start-up requests do.
     static void ROVOD_HandleServerListAnswer(bool failed, std::string_view text);
-    // The saved "community server" setting, when there is one.
-    static void ROVOD_LoadCommunityServerSetting(const engine::PreferenceStore& store);
+    // Takes the saved "community server" setting (loaded with the other saved settings).
+    static void ROVOD_TakeCommunityServerSetting();
     // "http://HOST:PORT" of the community server.
     static std::string ROVOD_CommunityServerUrl();
 

@@ -16,6 +16,7 @@
 #include "engine/net/master_server_client.h"
 #include "engine/net/network.h"
 #include "engine/net/udp_socket.h"
+#include "engine/prefs/preference_store.h"
 #include "master/master_log.h"
 #include "master/master_server.h"
 #include "net/script_network_manager.h"
@@ -235,6 +236,23 @@ TEST_F(NetworkManagerHeartbeatTest, HeartbeatsKeepTheHostListedAndBringItBack) {
 }
 
 // ---------------------------------------------------------------- without a server
+
+TEST(NetworkManagerSetting, CommunityServerIsASavedSetting) {
+    resetAll();
+    engine::PreferenceStore store;
+    EXPECT_EQ(NM::ROVOD_CommunityServerUrl(), "http://127.0.0.1:23466");
+    scriptSaveGameManager::ROVOD_SaveGame(store, false);  // this game's records, with the default
+    EXPECT_EQ(store.getString(scriptSaveGameManager::COMMUNITY_SERVER_KEY), "127.0.0.1:23466");
+    store.setString(scriptSaveGameManager::COMMUNITY_SERVER_KEY, "198.51.100.9:1234");
+    scriptSaveGameManager::ROVOD_LoadGame(store);
+    NM::ROVOD_TakeCommunityServerSetting();
+    EXPECT_EQ(NM::ROVOD_CommunityServerUrl(), "http://198.51.100.9:1234");
+    // A run's own server (the command line's) is not what gets saved.
+    NM::sm_communityServer = "127.0.0.1:9";
+    scriptSaveGameManager::ROVOD_SaveGame(store, false);
+    EXPECT_EQ(store.getString(scriptSaveGameManager::COMMUNITY_SERVER_KEY), "198.51.100.9:1234");
+    resetAll();
+}
 
 TEST(NetworkManagerAnswer, AnswersChangeTheListOrNothing) {
     resetAll();
