@@ -72,6 +72,9 @@ public:
 
 private:
     void addRoutes();
+    void addPageRoutes();  // master_routes_pages.cpp
+    void addHostRoutes();  // master_routes_hosts.cpp
+    engine::HttpHandler limited(engine::HttpHandler handler);
     void expiryLoop();
     double now() const;
 
