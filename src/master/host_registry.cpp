@@ -32,7 +32,7 @@ std::string MakeToken() {
     return token;
 }
 
-HostRegistry::HostRegistry(RegistrySettings settings) : m_settings(settings) {}
+HostRegistry::HostRegistry(const RegistrySettings& settings) : m_settings(settings) {}
 
 HostRegistry::AddResult HostRegistry::add(HostRecord& record, std::string& token, double now) {
     std::lock_guard lock(m_mutex);

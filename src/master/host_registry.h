@@ -34,7 +34,7 @@ struct RegistrySettings {
 
 class HostRegistry {
 public:
-    explicit HostRegistry(RegistrySettings settings = {});
+    explicit HostRegistry(const RegistrySettings& settings = {});
 
     enum class AddResult { Added, Full, TooManyFromAddress };
     // record.id is set when added; token receives the secret for heartbeats.

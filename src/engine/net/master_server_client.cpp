@@ -1,5 +1,6 @@
 #include "engine/net/master_server_client.h"
 
+#include <cctype>
 #include <chrono>
 #include <nlohmann/json.hpp>
 
