@@ -15,6 +15,7 @@
 #include "engine/core/game_object.h"
 #include "engine/net/enet_transport.h"
 #include "engine/net/in_process_transport.h"
+#include "engine/net/master_server_client.h"
 #include "engine/net/network.h"
 #include "engine/net/network_events.h"
 #include "engine/net/network_view.h"
@@ -265,9 +266,26 @@ void NetworkStart::startMatchAsHost() {
     Link::enterMatch(m_engine, m_network);
 }
 
+void NetworkStart::reportListing() {
+    const auto* master = m_published ? m_engine.service<engine::MasterServerClient>() : nullptr;
+    if (!master)
+        return;
+    // A server admin sees whether the match made it onto the list, and why not.
+    if (master->failures() > m_failuresReported) {
+        m_failuresReported = master->failures();
+        std::fprintf(stderr, "cavewing: %s\n", master->lastError().c_str());
+    }
+    if (master->registered() && !m_listedReported) {
+        m_listedReported = true;
+        std::printf("LISTED ON %s:%d\n", master->address().c_str(), master->port());
+        std::fflush(stdout);
+    }
+}
+
 bool NetworkStart::step(std::string& error) {
     if (!m_link)
         return true;
+    reportListing();
     if (!m_link->failure.empty()) {
         error = m_link->failure;
         return false;

@@ -39,6 +39,7 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 echo "$listed"
+grep -q "^LISTED ON $community\$" "$dir/host.out"
 grep -q "^{\"name\":\"Flow test\",\"address\":\"127.0.0.1\",\"port\":$port,\"players\":1,\"limit\":2,\"host\":\"[^\"]*\",\"country\":\"00\"}\$" <<<"$listed"
 page | grep -q '<td>Flow test</td><td>1 of 2</td>'
 
@@ -58,4 +59,11 @@ grep -q 'registered #1 "Flow test"' "$dir/master.log"
 grep -q 'registered #2 "N/A"' "$dir/master.log"
 grep -q 'unregistered #2 "N/A"' "$dir/master.log"
 page | grep -q 'No matches right now'
+
+# A host whose game port the server cannot reach (it listens on another loopback address than
+# the one its registration comes from) is told why it is not listed.
+"$game" --headless --host 0 --bind 127.0.0.2 --publish master --community-server "$community" \
+  --frames 150 --data-dir "$dir/host2" >"$dir/host2.out" 2>"$dir/host2.err" || true
+grep -q 'did not answer' "$dir/host2.err"
+! grep -q '^LISTED' "$dir/host2.out"
 echo "publish flow ok"

@@ -91,9 +91,14 @@ std::string MasterServerClient::url(const std::string& path) const {
 
 void MasterServerClient::fail(const std::string& what, const HttpRequest& r) {
     ++m_failures;
-    std::string why = r.error();
+    // The server's own reason when it gave one ({"error": "..."}), else the transport's.
+    std::string why;
+    if (const Json j = Json::parse(r.body(), nullptr, false); j.is_object())
+        take(j, "error", why);
     if (why.empty())
-        why = "HTTP " + std::to_string(r.status()) + (r.body().empty() ? "" : ": " + r.body());
+        why = r.error();
+    if (why.empty())
+        why = "HTTP " + std::to_string(r.status());
     while (!why.empty() && why.back() == '\n')
         why.pop_back();
     m_lastError = what + ": " + why;
