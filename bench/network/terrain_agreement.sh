@@ -24,7 +24,7 @@ play() {
         --data-dir "$d/host" --results-json "$d/host.json" > "$d/host.out" 2>&1 &
     local host=$! port=""
     for _ in $(seq 600); do
-        port=$(sed -n 's/^HOSTING ON PORT \([0-9]*\)$/\1/p' "$d/host.out")
+        port=$(sed -n 's/^HOSTING ON PORT \([0-9]*\)$/\1/p' "$d/host.out" 2>/dev/null)
         [ -n "$port" ] && break
         sleep 0.1
     done

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 
+#include "app/community_server.h"
 #include "app/network_start.h"
 #include "app/quick_start.h"
 #include "common/script_misc.h"
@@ -15,12 +17,15 @@
 #include "engine/device/device.h"
 #include "engine/http/http_client.h"
 #include "engine/input/input.h"
+#include "engine/net/connection_tester.h"
 #include "engine/net/in_process_transport.h"
+#include "engine/net/master_server_client.h"
 #include "engine/net/network.h"
 #include "engine/platform/platform.h"
 #include "engine/prefs/data_directory.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/render/renderer.h"
+#include "net/script_network_manager.h"
 #include "players/script_save_game_manager.h"
 #include "scenes/register_scenes.h"
 #include "screens/results_table.h"
@@ -71,6 +76,9 @@ struct GameApp::Services {
     engine::AudioDevice audio;
     engine::Device device;
     engine::HttpClient http;
+    // The community server's match list and connectivity test, for the network manager.
+    engine::MasterServerClient masterServer{http};
+    engine::ConnectionTester connectionTester;
     engine::Input input;
     engine::PreferenceStore preferences;
     // A local match is a server with no connections; network play swaps in a socket transport.
@@ -103,6 +111,8 @@ GameApp::GameApp(const AppOptions& options)
     s.engine.provideService(s.input);
     s.engine.provideService(s.preferences);
     s.engine.provideService(s.network);
+    s.engine.provideService(s.masterServer);
+    s.engine.provideService(s.connectionTester);
     engine::connectQuitToEngine(s.device, s.engine);
 
     s.serverList.settled = true;
@@ -114,6 +124,20 @@ GameApp::GameApp(const AppOptions& options)
     if (!options.startsAtFirstScene()) {
         scriptSaveGameManager::ROVOD_LoadGame(s.engine);
         scriptSaveGameManager::ROVOD_UpdateResolution();
+    } else {
+        // The splash loads the settings; the community server is needed before it, for the
+        // server list the first scene waits for.
+        scriptSaveGameManager::sm_communityServer = s.preferences.getString(
+            scriptSaveGameManager::COMMUNITY_SERVER_KEY, scriptSaveGameManager::sm_communityServer);
+    }
+    PointAtCommunityServer(options, s.masterServer, s.connectionTester);
+    // The menus and a published match have the network manager; a direct --host or --join
+    // needs neither its server list nor its connectivity test.
+    if (options.startsAtFirstScene() || options.network.publish != MatchDirectory::None) {
+        engine::GameObject& manager = s.engine.createObject("networkManager");
+        s.engine.dontDestroyOnLoad(manager);
+        manager.addComponent<scriptNetworkManager>();
+        s.serverList.settled = false;  // until the network manager's request has finished
     }
 }
 
@@ -194,6 +218,12 @@ void GameApp::step() {
     if (s.engine.scenesLoaded() != scenesBefore)
         scriptMisc::DebugLog("scene: " + s.engine.sceneName());
     hashLeftLevel();
+    // What the first scene waits for: the network manager's server-list request.
+    if (!s.serverList.settled && scriptNetworkManager::sm_mmRequestGot) {
+        s.serverList.settled = true;
+        s.serverList.answered = scriptNetworkManager::sm_networkInit;
+        s.serverList.countryCode = scriptNetworkManager::ROVOD_sm_countryCode;
+    }
     // Over while its results show: playing it again from there starts a new one.
     m_matchOver = m_matchStarted && s.engine.sceneName() == SceneNames::RESULTS_SCREEN;
 }
@@ -214,6 +244,19 @@ bool GameApp::frame() {
         s.networkStart->holdFrameRate();  // devices of one match keep one pace
     }
     return !s.engine.quitRequested();
+}
+
+void GameApp::leaveNetwork() {
+    Services& s = *m_services;
+    if (!scriptNetworkManager::sm_this)
+        return;
+    // Off the match list before the process goes: the unregistration gets a moment to arrive.
+    scriptNetworkManager::ROVOD_Disconnect();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (s.http.pendingCount() > 0 && std::chrono::steady_clock::now() < until) {
+        s.http.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 MatchResults GameApp::results() const {
@@ -250,6 +293,7 @@ int GameApp::run(const volatile int& stopSignal) {
         if (m_options.headless && m_matchOver)
             break;
     }
+    leaveNetwork();
     int code = s.networkFailure.empty() ? 0 : 3;
     if (!m_options.screenshot.empty()) {
         if (m_options.headless)

@@ -43,6 +43,7 @@ private:
     struct Services;
     void step();
     void finishMatch();
+    void leaveNetwork();
 
     AppOptions m_options;
     std::unique_ptr<Services> m_services;

@@ -7,6 +7,7 @@
 #include "app/game_app.h"
 #include "app/lan_discovery.h"
 #include "app/level_info.h"
+#include "app/list_matches.h"
 #include "app/match_levels.h"
 #include "common/script_misc.h"
 
@@ -36,10 +37,10 @@ int main(int argc, char** argv) {
     scriptMisc::sm_printDebugLog = parsed.options.debugLog;
     if (!parsed.options.levelInfo.empty())
         return runLevelInfo(parsed.options.levelInfo, std::cout);
+    if (parsed.options.network.listMatches)
+        return app::RunListMatches(parsed.options, std::cout, std::cerr);
     if (parsed.options.printLevel)
         return printLevel(parsed.options);
-    if (parsed.options.network.listMatches == "lan")
-        return app::ListLanMatches(parsed.options, std::cout);
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
 

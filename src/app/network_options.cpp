@@ -20,6 +20,34 @@ bool ParseJoinTarget(const std::string& text, std::string& address, int& port) {
     return true;
 }
 
+namespace {
+struct DirectoryName {
+    const char* name;
+    MatchDirectory directory;
+};
+constexpr DirectoryName kDirectories[] = {
+    {"none", MatchDirectory::None},
+    {"master", MatchDirectory::Master},
+    {"lan", MatchDirectory::Lan},
+};
+}  // namespace
+
+bool ParseMatchDirectory(const std::string& text, MatchDirectory& out) {
+    for (const DirectoryName& d : kDirectories)
+        if (text == d.name) {
+            out = d.directory;
+            return true;
+        }
+    return false;
+}
+
+const char* MatchDirectoryName(MatchDirectory directory) {
+    for (const DirectoryName& d : kDirectories)
+        if (d.directory == directory)
+            return d.name;
+    return "?";
+}
+
 void addNetworkOptions(CLI::App& cli, NetworkOptions& o) {
     const char* group = "Network play";
     auto* host =
@@ -60,18 +88,49 @@ void addNetworkOptions(CLI::App& cli, NetworkOptions& o) {
         ->type_name("SECONDS")
         ->group(group);
     host->excludes(join);
-    cli.add_option(
-           "--publish", o.publish,
-           "How a host advertises its match: none (the default) or lan (broadcast on the local network)")
-        ->check(CLI::IsMember({"none", "lan"}))
+    cli.add_option_function<std::string>(
+           "--publish",
+           [&o](const std::string& text) {
+               if (!ParseMatchDirectory(text, o.publish))
+                   throw CLI::ValidationError("--publish", "expected master, lan or none, got " + text);
+           },
+           "Advertise the hosted match: master (the community server's match list), lan (the local "
+           "network), none (default)")
+        ->type_name("master|lan|none")
         ->needs(host)
         ->group(group);
-    cli.add_option("--list-matches", o.listMatches,
-                   "Print the joinable matches heard, one JSON object per line, and quit: lan (listen for "
-                   "--net-wait seconds to hosts on the local network)")
-        ->check(CLI::IsMember({"lan"}))
-        ->excludes(host)
-        ->excludes(join)
+    cli.add_option("--match-name", o.matchName,
+                   "The hosted match's name in match lists (default: three question marks)")
+        ->needs(host)
+        ->group(group);
+    auto* list =
+        cli.add_option_function<std::string>(
+               "--list-matches",
+               [&o](const std::string& text) {
+                   MatchDirectory d = MatchDirectory::None;
+                   if (!ParseMatchDirectory(text, d) || d == MatchDirectory::None)
+                       throw CLI::ValidationError("--list-matches", "expected master or lan, got " + text);
+                   o.listMatches = d;
+               },
+               "Print the joinable matches, one JSON object per line (name, address, port, players, "
+               "limit, host, country), and quit")
+            ->type_name("master|lan")
+            ->group(group);
+    list->excludes(host);
+    list->excludes(join);
+    cli.add_option_function<std::string>(
+           "--community-server",
+           [&o](const std::string& text) {
+               std::string address;
+               int port = 0;
+               if (!text.empty() && !ParseJoinTarget(text, address, port))
+                   throw CLI::ValidationError("--community-server", "expected HOST:PORT, got " + text);
+               o.communityServer = text;
+           },
+           "The community server (server list, match list, feedback, contest) for this run, instead of the "
+           "\"community server\" setting (default 127.0.0.1:23466); \"\" for none (no server list, no match "
+           "list)")
+        ->type_name("HOST:PORT")
         ->group(group);
     addLanOptions(cli, o.lan);
 }

@@ -2,6 +2,7 @@
 // The command-line options of network play (hosting, waiting for clients, joining). The game's
 // option parser calls addNetworkOptions once, after its own options, so these show in --help
 // with the rest.
+#include <optional>
 #include <string>
 
 #include "app/lan_options.h"
@@ -12,6 +13,10 @@ class App;
 
 namespace app {
 
+// Where a hosted match is advertised (--publish) and which list --list-matches reads. Adding
+// a way is one row of the table in network_options.cpp.
+enum class MatchDirectory { None, Master, Lan };
+
 struct NetworkOptions {
     int hostPort = -1;        // --host PORT: serve a match on this port (0: any free port)
     int waitClients = 1;      // start once this many clients have joined
@@ -19,21 +24,28 @@ struct NetworkOptions {
     int joinPort = 0;
     std::string bindAddress = "0.0.0.0";  // the address a host listens on
     double waitSeconds = 300.0;           // give up when the match has not started by then
+    bool waitGiven = false;               // --net-wait was given (listing LAN matches waits 3 s without)
     double loseLandPieceAtS = 0.0;        // for trying the terrain repair: lose a piece this far into a level
-    bool waitGiven = false;               // --net-wait was given (listing matches waits 3 s without)
-    std::string publish = "none";         // --publish: how a host advertises its match (none, lan)
-    std::string listMatches;              // --list-matches: print the joinable matches heard (lan)
+    MatchDirectory publish = MatchDirectory::None;  // --publish
+    std::optional<MatchDirectory> listMatches;      // --list-matches: print the joinable matches, quit
+    // --community-server HOST:PORT for this run instead of the setting; given empty, none at all.
+    std::optional<std::string> communityServer;
+    std::string matchName;  // --match-name
     LanOptions lan;
 
     bool hosting() const { return hostPort >= 0; }
     bool joining() const { return !joinAddress.empty(); }
     bool networkPlay() const { return hosting() || joining(); }
-    bool listing() const { return !listMatches.empty(); }
+    bool listing() const { return listMatches.has_value(); }
 };
 
 void addNetworkOptions(CLI::App& cli, NetworkOptions& options);
 
 // "ADDRESS:PORT" split in two; false when the text is not of that form or the port is not 1..65535.
 bool ParseJoinTarget(const std::string& text, std::string& address, int& port);
+
+// "master", "lan", "none" (and for --list-matches not "none"); false for anything else.
+bool ParseMatchDirectory(const std::string& text, MatchDirectory& out);
+const char* MatchDirectoryName(MatchDirectory directory);
 
 }  // namespace app

@@ -16,9 +16,11 @@
 #include "engine/core/game_object.h"
 #include "engine/net/enet_transport.h"
 #include "engine/net/in_process_transport.h"
+#include "engine/net/master_server_client.h"
 #include "engine/net/network.h"
 #include "engine/net/network_events.h"
 #include "engine/net/network_view.h"
+#include "net/script_network_manager.h"
 #include "players/script_player_profiles.h"
 #include "screens/play_type_selection_state.h"
 #include "screens/scene_names.h"
@@ -214,11 +216,8 @@ bool NetworkStart::begin(std::string& error) {
         // Scripts and tests that asked for any free port read it here.
         std::printf("HOSTING ON PORT %d\n", port);
         std::fflush(stdout);
-        if (net.publish == "lan") {
-            ApplyLanOptions(net.lan);
-            if (!StartLanPublishing(m_engine, port, net.waitClients + 1, error))
-                return false;
-        }
+        if (!publish(port, error))
+            return false;
     } else {
         scriptMatchData::ResetPlayerList();
         const engine::ConnectionError e = m_network.connect(net.joinAddress, net.joinPort);
@@ -233,6 +232,24 @@ bool NetworkStart::begin(std::string& error) {
     return true;
 }
 
+bool NetworkStart::publish(int port, std::string& error) {
+    const NetworkOptions& net = m_options.network;
+    if (net.publish == MatchDirectory::None)
+        return true;
+    if (net.publish == MatchDirectory::Lan) {
+        ApplyLanOptions(net.lan);
+        return StartLanPublishing(m_engine, port, net.waitClients + 1, error);
+    }
+    scriptNetworkManager::ROVOD_sm_serverPort = port;
+    // The host comment's name: the pilot with its profile score.
+    const std::string name = pilotName(engine::kServerPlayer) + " (" +
+                             std::to_string(scriptPlayerProfiles::GetPlayerScore(0)) + ")";
+    scriptNetworkManager::ROVOD_AdvertiseServer(net.publish == MatchDirectory::Master, net.waitClients + 1,
+                                                net.matchName, name);
+    m_published = true;
+    return true;
+}
+
 void NetworkStart::startMatchAsHost() {
     engine::NetworkView* v = m_object->getComponent<engine::NetworkView>();
     const engine::NetArgs matchData = ROVOD_MakeMatchDataArgs();
@@ -241,6 +258,9 @@ void NetworkStart::startMatchAsHost() {
         v->rpc("RPCAddPlayer", engine::RpcMode::Others, p.m_name, p.m_iD, int32_t{p.m_localPlayerIndex},
                int32_t{p.m_color});
     v->rpc("RPCStartMatch", engine::RpcMode::Others, true);
+    // The match is under way: it stays registered, under "N/A", so no one tries to join.
+    if (m_published)
+        scriptNetworkManager::ROVOD_EndBroadcastingGame();
     std::printf("MATCH STARTS WITH %zu CLIENTS\n", m_network.connections().size());
     std::fflush(stdout);
     StopLanPublishing();  // a running match is not joinable
@@ -248,9 +268,26 @@ void NetworkStart::startMatchAsHost() {
     Link::enterMatch(m_engine, m_network);
 }
 
+void NetworkStart::reportListing() {
+    const auto* master = m_published ? m_engine.service<engine::MasterServerClient>() : nullptr;
+    if (!master)
+        return;
+    // A server admin sees whether the match made it onto the list, and why not.
+    if (master->failures() > m_failuresReported) {
+        m_failuresReported = master->failures();
+        std::fprintf(stderr, "cavewing: %s\n", master->lastError().c_str());
+    }
+    if (master->registered() && !m_listedReported) {
+        m_listedReported = true;
+        std::printf("LISTED ON %s:%d\n", master->address().c_str(), master->port());
+        std::fflush(stdout);
+    }
+}
+
 bool NetworkStart::step(std::string& error) {
     if (!m_link)
         return true;
+    reportListing();
     if (!m_link->failure.empty()) {
         error = m_link->failure;
         return false;

@@ -47,6 +47,9 @@ public:
 
 private:
     void startMatchAsHost();
+    // --publish: the running server advertised; false (with the reason) when that way is not there.
+    bool publish(int port, std::string& error);
+    void reportListing();
 
     AppOptions m_options;
     engine::Engine& m_engine;
@@ -54,6 +57,9 @@ private:
     engine::Transport& m_transport;
     engine::GameObject* m_object = nullptr;
     Link* m_link = nullptr;
+    bool m_published = false;
+    int m_failuresReported = 0;
+    bool m_listedReported = false;
     std::chrono::steady_clock::time_point m_started;
     std::chrono::steady_clock::time_point m_nextFrame;
 };

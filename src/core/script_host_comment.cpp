@@ -1,18 +1,14 @@
 #include "core/script_host_comment.h"
 
+#include "common/free_text.h"
 #include "common/script_misc.h"
 
 namespace {
 
+// The comment also travels in the LAN datagram (";") and the list answer (":" and ","), so a
+// typed name loses every one of those separators, not only "^".
 std::string withoutSeparators(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        if (c != scriptHostComment::FIELD_SEPARATOR) {
-            out += c;
-        }
-    }
-    return out;
+    return CleanFreeText(text);
 }
 
 std::string_view yesNo(bool b) {

@@ -34,8 +34,9 @@ public:
     static constexpr char FIELD_SEPARATOR = '^';
     static constexpr size_t FIELD_COUNT = 5;
 
-    // The comment for these fields. A "^" inside a field (a player may type one into a
-    // name) is dropped so the fields can never shift.
+    // The comment for these fields. A "^", ";", ":" or "," inside a field (a player may type
+    // one into a name) becomes "_", so the fields of the comment, of the LAN datagram and of
+    // the list answer it travels in can never shift.
     static std::string ROVOD_MakeHostComment(const HostCommentFields& fields);
     // Field 1: the host's name with its score.
     static std::string ROVOD_GetCleanPlayerName(std::string_view comment);

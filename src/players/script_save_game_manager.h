@@ -55,6 +55,10 @@ public:
     static constexpr int PERSONAL_MASTER_SERVER_PORT = 23466;
     static constexpr int PERSONAL_NAT_FACILITATOR_PORT = 50005;
     static constexpr std::string_view NO_SERVER_NAME = "N/A";
+    // The "community server" setting: HOST:PORT of the list server, the feedback and contest
+    // endpoints (the network manager's run may use another, from the command line).
+    static constexpr std::string_view COMMUNITY_SERVER_KEY = "communityServer";
+    static constexpr std::string_view DEFAULT_COMMUNITY_SERVER = "127.0.0.1:23466";
 
     // One match-making server: a master server and its NAT facilitator.
     struct MatchMakingServer {
@@ -90,6 +94,7 @@ public:
     static inline float sm_bgmVolume = 0.5f;
     static inline bool sm_backgroundStars = true;
     static inline int sm_matchPort = DEFAULT_MATCH_PORT;
+    static inline std::string sm_communityServer = std::string(DEFAULT_COMMUNITY_SERVER);
     static inline std::vector<MatchMakingServer> sm_personalMatchMakingServers;
     static inline std::vector<MatchMakingServer> sm_systemMatchMakingServers;
 

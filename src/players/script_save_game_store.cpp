@@ -229,6 +229,9 @@ void scriptSaveGameManager::ROVOD_LoadGame(engine::PreferenceStore& store) {
         std::string& entry = sm_myDirectConnectServerList[static_cast<size_t>(j)];
         entry = store.getString(key("directConnectServer-", j), entry);
     }
+    if (const std::string community = store.getString(COMMUNITY_SERVER_KEY, sm_communityServer);
+        !community.empty())
+        sm_communityServer = community;
     loadMatchSettings(store);
 
     for (int j = 0; j < MY_MATCH_MAKING_SERVERS; ++j) {
@@ -291,6 +294,7 @@ bool scriptSaveGameManager::ROVOD_SaveGame(engine::PreferenceStore& store, bool 
     for (int j = 0; j < MY_DIRECT_CONNECT_SERVERS; ++j) {
         store.setString(key("directConnectServer-", j), sm_myDirectConnectServerList[static_cast<size_t>(j)]);
     }
+    store.setString(COMMUNITY_SERVER_KEY, sm_communityServer);
     if (saveMatchData) {
         saveMatchSettings(store);
     }

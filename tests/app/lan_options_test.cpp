@@ -27,7 +27,7 @@ TEST(LanOptions, AreTakenAsGivenAndListingWaitsThreeSecondsUnlessTold) {
     const app::ParseResult host = parse({"--host", "0", "--publish", "lan", "--lan-broadcast", "127.0.0.1",
                                          "--lan-port", "40000", "--lan-host-port", "0"});
     ASSERT_FALSE(host.exit);
-    EXPECT_EQ(host.options.network.publish, "lan");
+    EXPECT_EQ(host.options.network.publish, app::MatchDirectory::Lan);
     EXPECT_EQ(host.options.network.lan.broadcastAddress, "127.0.0.1");
     EXPECT_EQ(host.options.network.lan.port, 40000);
     EXPECT_EQ(host.options.network.lan.hostPort, 0);
@@ -37,7 +37,7 @@ TEST(LanOptions, AreTakenAsGivenAndListingWaitsThreeSecondsUnlessTold) {
     ASSERT_FALSE(list.exit);
     EXPECT_TRUE(list.options.network.listing());
     EXPECT_FALSE(list.options.network.waitGiven);
-    EXPECT_EQ(parse({}).options.network.publish, "none");
+    EXPECT_EQ(parse({}).options.network.publish, app::MatchDirectory::None);
     const app::ParseResult told = parse({"--list-matches", "lan", "--net-wait", "1.5"});
     EXPECT_TRUE(told.options.network.waitGiven);
     EXPECT_DOUBLE_EQ(told.options.network.waitSeconds, 1.5);

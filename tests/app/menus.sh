@@ -5,7 +5,8 @@
 set -euo pipefail
 game="$1"; dir="$2"
 rm -rf "$dir" && mkdir -p "$dir"
-err=$(SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$game" --headless --frames 20 --debug-log --data-dir "$dir" 2>&1 >/dev/null)
+err=$(SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$game" --headless --frames 20 --debug-log --data-dir "$dir" \
+      --community-server "" 2>&1 >/dev/null)
 grep -qx "scene: sceneFirst" <<<"$err"
 grep -qx "scene: sceneSplashScreen" <<<"$err"
 err=$(SDL_VIDEODRIVER=offscreen "$game" --headless --frames 3 --scene sceneCredits --debug-log --data-dir "$dir" 2>&1 >/dev/null)

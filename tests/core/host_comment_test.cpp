@@ -19,9 +19,10 @@ TEST(HostCommentTest, BuildsFiveFieldsInOrder) {
 }
 
 TEST(HostCommentTest, SeparatorTypedIntoANameCannotShiftTheFields) {
-    const std::string c = HC::ROVOD_MakeHostComment({"a^Y^b", 0, "US", true, "ANDROID", true});
+    const std::string c = HC::ROVOD_MakeHostComment({"a^Y;b:c,d", 0, "US", true, "ANDROID", true});
     EXPECT_EQ(HC::SplitFields(c).size(), HC::FIELD_COUNT);
-    EXPECT_EQ(HC::ROVOD_GetCleanPlayerName(c), "aYb (0)");
+    EXPECT_EQ(c.find_first_of(";:,"), std::string::npos);
+    EXPECT_EQ(HC::ROVOD_GetCleanPlayerName(c), "a_Y_b_c_d (0)");
     EXPECT_TRUE(HC::ROVOD_AreMatchFilterOptionsOk(c, {"US", "ANDROID", false, false}));
 }
 

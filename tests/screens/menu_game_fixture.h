@@ -76,6 +76,9 @@ protected:
         o.headless = true;
         o.dataDir = m_dir.string();
         o.seed = 5;
+        // No community server unless a test names one: the first scene goes on at once.
+        if (!o.network.communityServer)
+            o.network.communityServer = "";
         if (!o.frames)
             o.frames = 1000000;  // the test decides when to stop
         game = std::make_unique<app::GameApp>(o);

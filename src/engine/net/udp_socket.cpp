@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <ifaddrs.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -158,6 +159,54 @@ void UdpReceiveWaiter::wake() {
         return;
     const uint64_t one = 1;
     [[maybe_unused]] const ssize_t n = write(m_wakeFd, &one, sizeof(one));
+}
+
+bool UdpSocket::open(const std::string& bindAddress, uint16_t port, std::string& error) {
+    UdpSocketSettings settings;
+    settings.bindAddress = bindAddress;
+    settings.port = port;
+    return open(settings, error);
+}
+
+bool UdpSocket::sendTo(const std::string& address, uint16_t port, std::span<const uint8_t> bytes) {
+    return sendTo(std::string_view(address), port,
+                  std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+bool UdpSocket::receive(std::span<uint8_t> buffer, UdpDatagram& from, int timeoutMs) {
+    if (m_fd < 0)
+        return false;
+    pollfd p{m_fd, POLLIN, 0};
+    if (::poll(&p, 1, timeoutMs < 0 ? 0 : timeoutMs) <= 0 || !(p.revents & POLLIN))
+        return false;
+    sockaddr_in addr{};
+    socklen_t len = sizeof addr;
+    const ssize_t got = ::recvfrom(m_fd, buffer.data(), buffer.size(), MSG_DONTWAIT | MSG_TRUNC,
+                                   reinterpret_cast<sockaddr*>(&addr), &len);
+    if (got < 0)
+        return false;
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text);
+    from.address = text;
+    from.port = ntohs(addr.sin_port);
+    from.size = static_cast<size_t>(got) < buffer.size() ? static_cast<size_t>(got) : buffer.size();
+    return true;
+}
+
+std::vector<std::string> UdpSocket::localAddresses() {
+    std::vector<std::string> out;
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0)
+        return out;
+    for (ifaddrs* i = list; i; i = i->ifa_next) {
+        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET)
+            continue;
+        char text[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr, text, sizeof text);
+        out.emplace_back(text);
+    }
+    ::freeifaddrs(list);
+    return out;
 }
 
 }  // namespace engine

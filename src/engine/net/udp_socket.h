@@ -1,12 +1,14 @@
 #pragma once
-// Plain IPv4 UDP datagrams, for the game's own small protocols (LAN discovery): bind, enable
-// broadcasting, send to an address and port, receive without blocking. A worker thread that
+// Plain IPv4 UDP datagrams, for the game's own small protocols (LAN discovery, the community
+// server's connectivity tester and its clients): bind, enable broadcasting, send to an address
+// and port, receive without blocking or waiting a bounded time. A worker thread that
 // must sleep until a datagram comes uses a UdpReceiveWaiter beside the socket.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -23,6 +25,13 @@ struct UdpSocketSettings {
 struct UdpEndpoint {
     std::string address;  // dotted form, "192.168.1.20"
     uint16_t port = 0;
+};
+
+// A datagram's sender and size, for receive with a time limit.
+struct UdpDatagram {
+    std::string address;  // the sender, dotted
+    uint16_t port = 0;
+    size_t size = 0;  // bytes in the receive buffer
 };
 
 enum class UdpReceiveResult {
@@ -55,6 +64,16 @@ public:
 
     // Whether text is a dotted IPv4 address ("127.0.0.1", "255.255.255.255").
     static bool IsIpv4Address(std::string_view text);
+
+    // The same for binary protocols: bind an address and port (0: any free one), send bytes,
+    // and wait up to timeoutMs (0: only what is there now) for one datagram into `buffer`; a
+    // datagram longer than the buffer is cut to it.
+    bool open(const std::string& bindAddress, uint16_t port, std::string& error);
+    uint16_t boundPort() const { return localPort(); }
+    bool sendTo(const std::string& address, uint16_t port, std::span<const uint8_t> bytes);
+    bool receive(std::span<uint8_t> buffer, UdpDatagram& from, int timeoutMs);
+    // This machine's IPv4 addresses (loopback included), dotted.
+    static std::vector<std::string> localAddresses();
 
 private:
     friend class UdpReceiveWaiter;

@@ -1,0 +1,120 @@
+#include "master/master_server.h"
+
+#include "master/http_answers.h"
+#include "master/master_log.h"
+#include "net/server_list_answer.h"
+
+namespace master {
+
+using namespace http;
+
+MasterServer::MasterServer(MasterConfig config)
+    : m_config(std::move(config)),
+      m_registry(m_config.registry),
+      m_limiter(m_config.requestsPerSecond, m_config.requestBurst) {}
+
+MasterServer::~MasterServer() {
+    stop();
+}
+
+double MasterServer::now() const {
+    return SteadySeconds();
+}
+
+std::string MasterServer::serverListAnswer(const std::string& clientAddress) const {
+    std::vector<scriptMatchMakingServer> servers;
+    std::string self = m_config.publicAddress;
+    if (self.empty())
+        self = m_config.listenAddress == "0.0.0.0" ? "127.0.0.1" : m_config.listenAddress;
+    scriptMatchMakingServer me;
+    me.m_screenName = m_config.name;
+    me.m_mmsIP = self;
+    me.m_mmsPort = m_http.boundPort();
+    me.m_natFacilitatorIP = self;
+    me.m_natFacilitatorPort = udpPort() > 0 ? udpPort() : m_config.udpPort;
+    servers.push_back(me);
+    for (const PeerServer& p : m_config.peers)
+        servers.push_back({p.name, p.host, p.httpPort, p.host, p.udpPort});
+    return WriteServerListAnswer(m_countries.countryOf(clientAddress), servers);
+}
+
+bool MasterServer::start(std::string& error) {
+    m_started = now();
+    if (std::string geoError; !m_countries.open(m_config.geoipFile, geoError))
+        LogLine("country codes: " + geoError + "; every country is 00");
+    if (!m_store.open(m_config.dbFile, error)) {
+        error = "cannot open the database " + m_config.dbFile + ": " + error;
+        return false;
+    }
+    m_store.setLimits(m_config.limits);
+    addRoutes();
+    engine::HttpServerSettings hs;
+    hs.bindAddress = m_config.listenAddress;
+    hs.port = m_config.httpPort;
+    hs.workerThreads = m_config.httpThreads;
+    hs.maxBodyBytes = m_config.limits.maxLevelBytes + 64 * 1024;
+    if (!m_http.start(hs, error))
+        return false;
+    if (m_config.udpPort >= 0) {
+        m_tester = std::make_unique<ConnectivityTester>();
+        TesterSettings ts;
+        ts.bindAddress = m_config.listenAddress;
+        ts.port = m_config.udpPort;
+        ts.probeTimeoutSeconds = m_config.probeTimeoutSeconds;
+        if (!m_tester->start(ts, error)) {
+            m_http.stop();
+            return false;
+        }
+    }
+    m_stopping = false;
+    m_expiry = std::thread([this] { expiryLoop(); });
+    return true;
+}
+
+void MasterServer::stop() {
+    {
+        std::lock_guard lock(m_stopMutex);
+        m_stopping = true;
+    }
+    m_stopWake.notify_all();
+    if (m_expiry.joinable())
+        m_expiry.join();
+    m_http.stop();
+    if (m_tester)
+        m_tester->stop();
+}
+
+void MasterServer::expiryLoop() {
+    const double tick = std::min(1.0, std::max(0.05, m_config.registry.expirySeconds / 4.0));
+    std::unique_lock lock(m_stopMutex);
+    while (!m_stopping) {
+        m_stopWake.wait_for(lock, std::chrono::duration<double>(tick));
+        for (const HostRecord& h : m_registry.expire(now()))
+            LogLine("expired #" + std::to_string(h.id) + " \"" + h.name + "\" from " + h.address + ":" +
+                    std::to_string(h.port) + ": no heartbeat for " +
+                    std::to_string(static_cast<int>(m_config.registry.expirySeconds)) + " s");
+    }
+}
+
+engine::HttpHandler MasterServer::limited(engine::HttpHandler handler) {
+    // Every route passes the per-address limit first.
+    return [this, handler = std::move(handler)](const HttpServerRequest& r) {
+        if (!m_limiter.allow(r.remoteAddress, now())) {
+            // One line per refusal would let a flood fill the disk: every 100th is logged.
+            if (m_rateRefusals.fetch_add(1) % 100 == 0)
+                LogLine("refused a request from " + r.remoteAddress + ": too many requests (" +
+                        std::to_string(m_rateRefusals.load()) + " refused so far)");
+            HttpServerResponse res = text(429, "too many requests\n");
+            res.headers.emplace_back("Retry-After", "1");
+            return res;
+        }
+        return handler(r);
+    };
+}
+
+void MasterServer::addRoutes() {
+    addPageRoutes();
+    addHostRoutes();
+}
+
+}  // namespace master
