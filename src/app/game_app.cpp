@@ -21,6 +21,8 @@
 #include "engine/prefs/preference_store.h"
 #include "engine/render/renderer.h"
 #include "players/script_save_game_manager.h"
+#include "presentation/script_bgm_manager.h"
+#include "presentation/script_sfx_manager.h"
 #include "scenes/register_scenes.h"
 #include "screens/results_table.h"
 #include "screens/scene_names.h"
@@ -44,7 +46,7 @@ struct GameApp::Services {
     explicit Services(const AppOptions& o)
         : platform({.headless = o.headless}),
           renderer(renderSettings(o)),
-          audio({.forceNull = o.headless}),
+          audio({.forceNull = o.headless && !o.sound}),
           netHub(steadySeconds),
           transport(MakeTransport(o, netHub)),
           network(*transport),
@@ -103,6 +105,13 @@ GameApp::GameApp(const AppOptions& options)
     s.engine.createObject("saveGameManager").addComponent<scriptSaveGameManager>();
     scriptSaveGameManager::ROVOD_LoadGame(s.engine);
     scriptSaveGameManager::ROVOD_UpdateResolution();
+    // The music and sound managers live for the whole run, with the saved volumes.
+    scriptBGMManager::Create(s.engine);
+    scriptSFXManager::Create(s.engine);
+    scriptBGMManager::sm_bgmVolume = options.musicVolume.value_or(scriptSaveGameManager::sm_bgmVolume);
+    scriptSFXManager::SetVolume(options.sfxVolume.value_or(scriptSaveGameManager::sm_sfxVolume));
+    if (options.headless && options.sound)
+        std::fprintf(stderr, "cavewing: %s; %s\n", s.audio.status().c_str(), s.audio.musicStatus().c_str());
 }
 
 GameApp::~GameApp() = default;
@@ -142,7 +151,8 @@ bool GameApp::begin(std::string& error) {
     }
     // Headless runs go as fast as they can with a fixed frame length, so they repeat exactly;
     // otherwise frames follow the wall clock.
-    if (!m_options.headless)
+    // So does a headless run with sound, which must keep pace with what is heard.
+    if (!m_options.headless || m_options.sound)
         s.device.setTargetFrameRate(60);
     return true;
 }
@@ -186,6 +196,8 @@ bool GameApp::frame() {
         s.device.frameLimiter().sleepToHoldRate();
     } else if (s.networkStart) {
         s.networkStart->holdFrameRate();  // devices of one match keep one pace
+    } else if (m_options.sound) {
+        s.device.frameLimiter().sleepToHoldRate();
     }
     return !s.engine.quitRequested();
 }
