@@ -19,6 +19,7 @@
 #include "weapons/bullet_templates.h"
 #include "weapons/explosion_effect.h"
 #include "weapons/script_bullet.h"
+#include "weapons/weapon_sounds.h"
 #include "world/script_editor_physics_object.h"
 #include "world/script_land.h"
 #include "world/script_level_item_templates.h"
@@ -127,6 +128,7 @@ engine::GameObject* scriptGameController::CreateBulletObject(const NetworkedCrea
     engine::GameObject* object = engine().instantiate(name, c.position, c.rotation);
     if (!object)
         return nullptr;
+    WeaponSounds::PlayFiring(c.subType, *object);
     if (c.scale > 0.0f && c.scale != 1.0f)
         object->transform().setLocalScale({c.scale, c.scale, c.scale});
     if (scriptBullet* bullet = object->getComponent<scriptBullet>()) {
@@ -167,6 +169,7 @@ void scriptGameController::ROVOD_HandleExplosion(const std::string& senderID, in
     // Level objects are decided by the server (or by this device when no network game runs).
     const bool levelObjects = role() != Role::Client;
     ExplosionEffect::Spawn(engine(), {pX, pY, 0.0f}, radius, impulseOnly);
+    WeaponSounds::PlayExplosion(bulletType, m, radius, pX, pY);
 
     engine::PhysicsScene& physics = engine::PhysicsScene::of(engine());
     // The handlers below may destroy objects and start new queries, so the hits are copied.
