@@ -19,6 +19,7 @@
 #include "engine/ui/ui_factory.h"
 #include "players/color_picker.h"
 #include "players/script_player_profiles_buttons.h"
+#include "presentation/script_bgm_changer.h"
 
 namespace scenes {
 namespace {
@@ -265,6 +266,7 @@ void buildProfilesScene(engine::Engine& e) {
     cam.setClearMode(engine::ClearMode::SolidColor);  // the only camera of this scene
     cam.setBackgroundColor(kBackground);
 
+    e.createObject("BGMChanger").addComponent<scriptBGMChanger>().m_bgm = MusicIds::BGM_MENU;
     engine::GameObject& managerObject = e.createObject("profilesManager");
     buildMainPanel(e, *ui.rootObject, managerObject);
     buildColorPanel(e, *ui.rootObject, managerObject);
