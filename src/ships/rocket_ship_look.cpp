@@ -136,7 +136,7 @@ engine::ParticleSystem& RocketShipLook::BuildThrustParticles(engine::Engine& e, 
         s.emissionRate = 70.0f;
         s.startLifetime = 0.35f;
         s.startSpeed = 300.0f;
-        s.startSize = 9.0f * size;
+        s.startSize = 12.0f * size;
         s.endSizeFactor = 0.3f;
         s.spreadAngle = 18.0f;
         s.startColor = {1.0f, 0.85f, 0.35f, 1.0f};
