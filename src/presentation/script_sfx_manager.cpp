@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/audio_device.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -41,8 +42,24 @@ void scriptSFXManager::awake() {
         return;
     sm_this = this;
     RegisterEmitterTemplates(engine());
-    if (m_sfxTable.empty())
+    const engine::AudioDevice* device = engine().service<engine::AudioDevice>();
+    if (device && !device->isNull()) {
         m_sfxTable = sfx::SynthesiseAllEffects();
+        m_made.assign(m_sfxTable.size(), true);
+    } else {
+        m_sfxTable.assign(SFX_MAX, engine::AudioClip{});
+        m_made.assign(SFX_MAX, false);
+    }
+}
+
+const engine::AudioClip& scriptSFXManager::Clip(int id) {
+    const size_t index = static_cast<size_t>(id);
+    if (index < m_made.size() && !m_made[index]) {
+        m_made[index] = true;
+        m_sfxTable[index] = sfx::SynthesiseEffectClip(id);
+    }
+    static const engine::AudioClip kNone;
+    return index < m_sfxTable.size() ? m_sfxTable[index] : kNone;
 }
 
 void scriptSFXManager::onDestroy() {
@@ -100,8 +117,8 @@ engine::AudioSource* scriptSFXManager::Emit(int id, const Placement& where, bool
                                             float pitch) {
     if (!sm_this || sm_lightweightMode || !isValid(id) || !(volume >= MIN_AUDIBLE_VOLUME))
         return nullptr;
-    const size_t index = static_cast<size_t>(id);
-    if (index >= sm_this->m_sfxTable.size() || sm_this->m_sfxTable[index].empty())
+    const engine::AudioClip& clip = sm_this->Clip(id);
+    if (clip.empty())
         return nullptr;  // an id without a clip plays silence
     engine::Engine& e = sm_this->engine();
     const bool split = PlayTypeSelectionState::sm_localPlayerCount >= 2;
@@ -118,7 +135,6 @@ engine::AudioSource* scriptSFXManager::Emit(int id, const Placement& where, bool
         e.destroy(o);
         return nullptr;
     }
-    const engine::AudioClip& clip = sm_this->m_sfxTable[index];
     source->setClip(clip);
     source->setVolume(volume);
     source->setPitch(pitch);

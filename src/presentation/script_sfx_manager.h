@@ -31,7 +31,9 @@ public:
     static constexpr float EMITTER_MAX_DISTANCE = 6000.0f;
     static constexpr float MIN_AUDIBLE_VOLUME = 0.01f;
 
-    // Clips by id (57); the synthesiser fills it when the manager wakes, tests may swap clips.
+    // Clips by id (57). With a sound device the synthesiser makes them all when the manager
+    // wakes; on the null device (headless runs) each is made when first played, so a silent
+    // server does not pay for sounds nobody hears. Tests may swap clips.
     std::vector<engine::AudioClip> m_sfxTable;
 
     static engine::AudioSource* Play(int id, engine::GameObject* emitter, bool loops, float volume = 1.0f,
@@ -80,4 +82,7 @@ private:
     };
     static engine::AudioSource* Emit(int id, const Placement& where, bool loops, float volume, float pitch);
     static float Random01();
+    const engine::AudioClip& Clip(int id);
+
+    std::vector<bool> m_made;
 };

@@ -388,14 +388,18 @@ std::vector<float> SynthesiseEffect(int id) {
     return std::move(s.samples());
 }
 
+engine::AudioClip SynthesiseEffectClip(int id) {
+    if (!Ids::isValid(id))
+        return {};
+    return engine::AudioClip::fromFloat(SynthesiseEffect(id), {1, kSampleRate},
+                                        kEffects[static_cast<size_t>(id)].name);
+}
+
 std::vector<engine::AudioClip> SynthesiseAllEffects() {
     std::vector<engine::AudioClip> clips;
     clips.reserve(Ids::SFX_MAX);
-    for (int id = 0; id < Ids::SFX_MAX; ++id) {
-        const std::vector<float> samples = SynthesiseEffect(id);
-        clips.push_back(
-            engine::AudioClip::fromFloat(samples, {1, kSampleRate}, kEffects[static_cast<size_t>(id)].name));
-    }
+    for (int id = 0; id < Ids::SFX_MAX; ++id)
+        clips.push_back(SynthesiseEffectClip(id));
     return clips;
 }
 

@@ -11,6 +11,8 @@ namespace sfx {
 std::vector<float> SynthesiseEffect(int id);
 // Whether the effect is made to loop (its end runs on into its start).
 bool EffectLoops(int id);
+// One effect as a clip (empty for an unknown id).
+engine::AudioClip SynthesiseEffectClip(int id);
 // Every effect as a clip, indexed by id (SoundEffectIds::SFX_MAX of them).
 std::vector<engine::AudioClip> SynthesiseAllEffects();
 

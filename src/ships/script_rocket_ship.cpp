@@ -14,6 +14,7 @@
 #include "engine/physics_scene/rigid_body.h"
 #include "engine/render/mesh_renderer.h"
 #include "presentation/script_sfx_manager.h"
+#include "screens/play_type_selection_state.h"
 #include "world/script_collision_transmitter.h"
 #include "world/script_editor_physics_object.h"
 #include "world/script_land.h"
@@ -385,8 +386,10 @@ void scriptRocketShip::setLookAlpha(float alpha) {
                     m.color.a = alpha;
 }
 
+// On a shared screen every pilot's ship is seen by the others too, so it takes their look.
 void scriptRocketShip::ROVOD_TurnOnCamouflage(bool myself) {
-    setLookAlpha(myself ? CAMOUFLAGE_ALPHA_MYSELF : CAMOUFLAGE_ALPHA_OTHERS);
+    const bool ownLook = myself && !PlayTypeSelectionState::IsLocalMatch();
+    setLookAlpha(ownLook ? CAMOUFLAGE_ALPHA_MYSELF : CAMOUFLAGE_ALPHA_OTHERS);
 }
 
 void scriptRocketShip::ROVOD_TurnOffCamouflage() {
@@ -394,7 +397,8 @@ void scriptRocketShip::ROVOD_TurnOffCamouflage() {
 }
 
 void scriptRocketShip::ROVOD_TurnOnWarp(bool myself) {
-    setLookAlpha(myself ? WARP_ALPHA_MYSELF : WARP_ALPHA_OTHERS);
+    const bool ownLook = myself && !PlayTypeSelectionState::IsLocalMatch();
+    setLookAlpha(ownLook ? WARP_ALPHA_MYSELF : WARP_ALPHA_OTHERS);
 }
 
 void scriptRocketShip::ROVOD_TurnOffWarp() {

@@ -91,11 +91,14 @@ TEST_F(SFXManagerTest, VolumesAndSilence) {
     M::sm_lightweightMode = false;
     EXPECT_EQ(M::Play(57, 0, 0, 0, false), nullptr);
     EXPECT_EQ(M::Play(M::SFX_NONE, 0, 0, 0, false), nullptr);
+    ASSERT_NE(M::Play(M::SFX_DOCK, 0, 0, 0, false), nullptr);
     manager->m_sfxTable[M::SFX_DOCK] = {};  // an id without a clip plays silence
     EXPECT_EQ(M::Play(M::SFX_DOCK, 0, 0, 0, false), nullptr);
 }
 
 TEST_F(SFXManagerTest, EmittersFollowTheirObjectOrStayAtTheirPointAndOneShotsGo) {
+    EXPECT_TRUE(manager->m_sfxTable[M::SFX_BOING_1].empty())
+        << "on the null device a clip is made when first played";
     engine::GameObject& ship = e.createObject("ship");
     ship.transform().setPosition({100, 200, 0});
     engine::AudioSource* attached = M::Play(M::SFX_THRUST, &ship, true, 0.8f, 1.5f);
