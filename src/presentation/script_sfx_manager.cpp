@@ -108,7 +108,7 @@ int scriptSFXManager::ExplosionID(float size, float r) {
 }
 
 float scriptSFXManager::Random01() {
-    return sm_this ? sm_this->engine().random().value() : 0.5f;
+    return sm_this ? sm_this->m_random.value() : 0.5f;
 }
 
 // ---------------------------------------------------------------- playing

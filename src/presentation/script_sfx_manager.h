@@ -10,6 +10,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/random.h"
 
 namespace engine {
 class AudioSource;
@@ -68,6 +69,10 @@ public:
     static int ThreeWayEven(float r, int below33, int between, int from66);
 
     // Makes the manager on its own long-lived object (once per process; later calls return the first).
+    // A draw in 0..1 for choosing between variants. Sounds are local to each device, so they
+    // draw from a source of their own and never shift the match's shared random sequence.
+    static float Random01();
+
     static scriptSFXManager& Create(engine::Engine& e);
     static void RegisterEmitterTemplates(engine::Engine& e);
 
@@ -81,8 +86,8 @@ private:
         engine::Vec3 point;
     };
     static engine::AudioSource* Emit(int id, const Placement& where, bool loops, float volume, float pitch);
-    static float Random01();
     const engine::AudioClip& Clip(int id);
 
     std::vector<bool> m_made;
+    engine::Random m_random{0x5EEDF00Dull};
 };

@@ -79,7 +79,8 @@ void PlayExplosion(int bulletType, float m, float radius, float x, float y) {
 void PlayElectrifier(scriptRocketShip& master, bool hasTarget) {
     int id = S::SFX_FIRE_ELECTRIFIER_3;
     if (hasTarget)
-        id = S::SFX_FIRE_ELECTRIFIER_1 + master.engine().random().range(0, 3);
+        id = scriptSFXManager::ThreeWay(scriptSFXManager::Random01(), S::SFX_FIRE_ELECTRIFIER_1,
+                                        S::SFX_FIRE_ELECTRIFIER_2, S::SFX_FIRE_ELECTRIFIER_3);
     scriptSFXManager::Play(id, &master.gameObject(), false);
 }
 

@@ -127,3 +127,18 @@ TEST_F(SFXManagerTest, EmittersFollowTheirObjectOrStayAtTheirPointAndOneShotsGo)
 }
 
 }  // namespace
+
+namespace {
+
+// Sounds differ between devices; the match's random sequence must not.
+TEST_F(SFXManagerTest, VariantsLeaveTheSharedRandomSequenceAlone) {
+    engine::Engine untouched;
+    for (int k = 0; k < 5; ++k) {
+        M::PlayExplosion(50.0f, 0, 0, 0);
+        M::PlayBounce(200.0f, 0, 0, 0);
+        M::PlayRicochet(0, 0, 0);
+    }
+    EXPECT_EQ(e.random().nextU32(), untouched.random().nextU32());
+}
+
+}  // namespace
