@@ -187,7 +187,8 @@ void collision(Synth& s, int v) {
 void explosion(Synth& s, int sizeAndVariant) {
     const int size = sizeAndVariant / 3;  // 0 small, 1 medium, 2 big
     const int v = sizeAndVariant % 3;
-    const float len = 0.5f + 0.55f * static_cast<float>(size);
+    // Each variant rings out a little longer than the one before.
+    const float len = (0.5f + 0.55f * static_cast<float>(size)) * (0.8f + 0.1f * static_cast<float>(v));
     const float colour = 1.0f + 0.28f * static_cast<float>(v);
     s.noise({0,
              len,
@@ -238,11 +239,12 @@ void balloonPop(Synth& s, int v) {
 
 // Splashes: a wash of noise that rises then sinks, with a few bubble chirps.
 void waterSplash(Synth& s, int v) {
-    s.noise({0, 0.7f, 900.0f + 300.0f * v, 2600.0f, 150.0f, 0.8f, {0.02f, 0.05f, 3.0f}, 0, 0, 0.5f});
+    s.noise(
+        {0, 0.7f, 900.0f + 500.0f * v, 2600.0f - 500.0f * v, 150.0f, 0.8f, {0.02f, 0.05f, 3.0f}, 0, 0, 0.5f});
     s.noise({0.05f, 0.6f, 5000.0f, 1500.0f, 1200.0f, 0.3f, {0.05f, 0.0f, 3.0f}});
     for (int b = 0; b < 4; ++b) {
         const float t = 0.12f + 0.11f * static_cast<float>(b) + 0.03f * v;
-        const float f = 500.0f + 160.0f * static_cast<float>((b + v) % 4);
+        const float f = 500.0f + 160.0f * static_cast<float>((b + v) % 4) + 150.0f * static_cast<float>(v);
         s.tone({Wave::Sine, t, 0.06f, f, f * 2.2f, 0.2f, {0.003f, 0.0f, 3.0f}});
     }
 }

@@ -110,7 +110,7 @@ TEST_F(SoundEffects, EveryClipDiffersFromEveryOtherAndVariantsStayNearTheirSibli
         }
     }
     std::printf("closest pair: %d and %d, %.1f dB apart\n", closeA, closeB, closest);
-    EXPECT_GT(closest, 2.0f) << closeA << " and " << closeB << " sound alike";
+    EXPECT_GT(closest, 3.0f) << closeA << " and " << closeB << " sound alike";
 }
 
 }  // namespace
