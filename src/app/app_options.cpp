@@ -46,7 +46,7 @@ ParseResult parseAppOptions(int argc, char** argv) {
 
     cli.add_flag("--headless", o.headless, "Run without a window, display or sound device")->group("Running");
     cli.add_flag("--sound", o.sound,
-                 "With --headless: still play sound, in real time (SDL_AUDIODRIVER=disk writes it to a file)")
+                 "With --headless: still play sound, in real time, on the sound card or SDL_AUDIODRIVER (disk: to a file)")
         ->group("Running");
     cli.add_option("--music-volume", o.musicVolume, "Music volume 0..1 for this run (not saved)")
         ->check(CLI::Range(0.0f, 1.0f))

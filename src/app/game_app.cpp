@@ -44,7 +44,7 @@ uint64_t seedFrom(const AppOptions& options) {
 // components use the services) goes first and the event pump (which ends SDL) goes last.
 struct GameApp::Services {
     explicit Services(const AppOptions& o)
-        : platform({.headless = o.headless}),
+        : platform({.headless = o.headless, .headlessSound = o.headless && o.sound}),
           renderer(renderSettings(o)),
           audio({.forceNull = o.headless && !o.sound}),
           netHub(steadySeconds),
@@ -110,6 +110,8 @@ GameApp::GameApp(const AppOptions& options)
     scriptSFXManager::Create(s.engine);
     scriptBGMManager::sm_bgmVolume = options.musicVolume.value_or(scriptSaveGameManager::sm_bgmVolume);
     scriptSFXManager::SetVolume(options.sfxVolume.value_or(scriptSaveGameManager::sm_sfxVolume));
+    // The music pauses (and every sound mutes) while the window is in the background.
+    s.platform.setFocusHandler([](bool focused) { scriptBGMManager::OnApplicationFocus(focused); });
     if (options.headless && options.sound)
         std::fprintf(stderr, "cavewing: %s; %s\n", s.audio.status().c_str(), s.audio.musicStatus().c_str());
 }
