@@ -53,6 +53,8 @@ void scriptRocketShip::ROVOD_RunSFXAndParticles(float dt) {
 
     m_thrustShown = (!warp || owner) && (m_thrustParticlesTimer > 0.0f || (flags & FLAG_THRUST));
     if (m_thrustShown) {
+        if (!camouflage)
+            SetVisualizationRoll(m_visualizationRoll + THRUST_ROLL_SPEED * dt);
         flags |= FLAG_THRUST;
         runLoop(m_sfxThrustNoFuel, !hasFuel, SoundEffectIds::SFX_THRUST_NO_FUEL, self);
         runLoop(m_sfxThrust, hasFuel, SoundEffectIds::SFX_THRUST, self);
@@ -119,6 +121,17 @@ void scriptRocketShip::ROVOD_RunSFXAndParticles(float dt) {
             SoundEffectIds::SFX_WARNING_HEALTH_LOW, self);
     runLoop(m_sfxWarningFuel, owner && m_fuel / m_fuelMax < WARNING_PCT_FUEL,
             SoundEffectIds::SFX_WARNING_FUEL_LOW, self);
+}
+
+void scriptRocketShip::SetVisualizationRoll(float degrees) {
+    m_visualizationRoll = std::fmod(degrees, 360.0f);
+    engine::GameObject* visualization = m_flame ? m_flame->parent() : nullptr;
+    if (!visualization)
+        return;
+    // Seen edge on, a rolled hull still shows some of its thickness.
+    const float width = 0.35f + 0.65f * std::fabs(std::cos(m_visualizationRoll * engine::kDegToRad));
+    const engine::Vec3 scale = visualization->transform().localScale();
+    visualization->transform().setLocalScale({scale.y * width, scale.y, scale.z});
 }
 
 void scriptRocketShip::ROVOD_StopAllLoops() {

@@ -390,6 +390,7 @@ void scriptRocketShip::setLookAlpha(float alpha) {
 void scriptRocketShip::ROVOD_TurnOnCamouflage(bool myself) {
     const bool ownLook = myself && !PlayTypeSelectionState::IsLocalMatch();
     setLookAlpha(ownLook ? CAMOUFLAGE_ALPHA_MYSELF : CAMOUFLAGE_ALPHA_OTHERS);
+    SetVisualizationRoll(0.0f);  // a cloaked hull stops rolling, seen flat
 }
 
 void scriptRocketShip::ROVOD_TurnOffCamouflage() {
@@ -458,8 +459,9 @@ void scriptRocketShip::ROVOD_CollidedWith(engine::GameObject* object, engine::Ve
         if (!levelObject)
             return;
         contact.kind = Contact::Kind::PhysicsObject;
-        contact.damageMultiplier = scriptEditorPhysicsObject::COLLISION_DAMAGE_MULTIPLIERS[static_cast<size_t>(
-            PhysicsObjectTypeIds::isValidType(levelObject->m_type) ? levelObject->m_type : 0)];
+        contact.damageMultiplier =
+            scriptEditorPhysicsObject::COLLISION_DAMAGE_MULTIPLIERS[static_cast<size_t>(
+                PhysicsObjectTypeIds::isValidType(levelObject->m_type) ? levelObject->m_type : 0)];
         contact.speedThreshold = levelObject->m_collisionSpeedDamageThreshold;
         contact.isStar = levelObject->m_type == PhysicsObjectTypeIds::TYPE_STAR;
     }
@@ -666,9 +668,17 @@ void scriptRocketShip::play(Sound s, float intensity) {
     }
     const engine::Vec3 p = Position();
     switch (s) {
-        case Sound::Collision: scriptSFXManager::PlayCollision(intensity, p.x, p.y, p.z); break;
-        case Sound::Bounce: scriptSFXManager::PlayBounce(intensity, p.x, p.y, p.z); break;
-        case Sound::WaterSplash: scriptSFXManager::PlayWaterSplash(intensity, p.x, p.y, p.z); break;
-        case Sound::Dock: scriptSFXManager::Play(SoundEffectIds::SFX_DOCK, &gameObject(), false); break;
+        case Sound::Collision:
+            scriptSFXManager::PlayCollision(intensity, p.x, p.y, p.z);
+            break;
+        case Sound::Bounce:
+            scriptSFXManager::PlayBounce(intensity, p.x, p.y, p.z);
+            break;
+        case Sound::WaterSplash:
+            scriptSFXManager::PlayWaterSplash(intensity, p.x, p.y, p.z);
+            break;
+        case Sound::Dock:
+            scriptSFXManager::Play(SoundEffectIds::SFX_DOCK, &gameObject(), false);
+            break;
     }
 }

@@ -179,6 +179,10 @@ public:
     engine::AudioSource* m_sfxWarningHealth = nullptr;
     engine::AudioSource* m_sfxWarningFuel = nullptr;
     bool m_thrustShown = false;
+    // The hull rolls about its long axis while thrusting (degrees); the flat drawing shows
+    // the roll as its width.
+    static constexpr float THRUST_ROLL_SPEED = 200.0f;
+    float m_visualizationRoll = 0.0f;
     // A refused trigger sounds at most this often.
     static constexpr float WEAPON_FAIL_SKIP_TIME = 0.6f;
     float m_weaponFailSkipperS = 0.0f;
@@ -216,6 +220,8 @@ public:
     // Particles, flame and loops from this step's state (owner) or the replicated flags.
     void ROVOD_RunSFXAndParticles(float deltaTime);
     void ROVOD_StopAllLoops();
+    // Shows the hull's roll (0 degrees: seen from above, full width).
+    void SetVisualizationRoll(float degrees);
     void ROVOD_TurnOnCamouflage(bool myself);
     void ROVOD_TurnOffCamouflage();
     void ROVOD_TurnOnWarp(bool myself);

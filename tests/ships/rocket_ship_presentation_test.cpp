@@ -149,6 +149,22 @@ TEST_F(ShipPresentationTest, TheLowHealthWarningFollowsHealthOnTheOwnerOnly) {
     EXPECT_FALSE(playing(own.m_sfxThrust)) << "an idle engine is quiet";
 }
 
+TEST_F(ShipPresentationTest, TheHullRollsWhileThrustingButNotCloaked) {
+    Ship& own = ship(true);
+    engine::GameObject* hull = own.m_flame->parent();
+    const float full = hull->transform().localScale().y;
+    own.m_thrustParticlesTimer = 0.5f;
+    step(own, 20);  // 80 degrees of roll
+    EXPECT_NEAR(own.m_visualizationRoll, 80.0f, 0.01f);
+    EXPECT_LT(hull->transform().localScale().x, full * 0.5f);
+    own.ROVOD_ActivateSpecialWeapon(0, GunIds::GUN_CAMOUFLAGE, 5.0f);
+    own.ROVOD_TurnOnCamouflage(true);
+    EXPECT_FLOAT_EQ(hull->transform().localScale().x, full);
+    own.m_thrustParticlesTimer = 0.5f;
+    step(own, 5);
+    EXPECT_FLOAT_EQ(own.m_visualizationRoll, 0.0f);
+}
+
 TEST_F(ShipPresentationTest, TheOwnerPublishesItsFiveFlags) {
     Ship& own = ship(true);
     own.m_fuel = 0.0f;
