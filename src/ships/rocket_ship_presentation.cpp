@@ -68,14 +68,12 @@ void scriptRocketShip::ROVOD_RunSFXAndParticles(float dt) {
     const engine::Vec3 p = Position();
     const float reach = kRadToDeg * MULTIPLIER_PS_DISTANCE[static_cast<size_t>(Index(m_type))];
     const engine::Vec3 tail{p.x + std::sin(theta) * reach, p.y - std::cos(theta) * reach, p.z};
-    bool emits;
-    if (owner) {
-        emits = m_thrustParticlesTimer > 0.0f;
-        if (emits)
-            m_thrustParticlesTimer -= dt;
-    } else {
-        emits = !warp && (flags & FLAG_THRUST);
-    }
+    // Other peers hold the timer a little past each record that said "thrust" (see the state
+    // sync), so it runs down everywhere.
+    const bool timerRuns = m_thrustParticlesTimer > 0.0f;
+    if (timerRuns)
+        m_thrustParticlesTimer -= dt;
+    bool emits = owner ? timerRuns : !warp && (flags & FLAG_THRUST);
     if (warp && localMatch)
         emits = false;
     engine::ParticleSystem* used = hasFuel ? m_thrustParticles : m_thrustParticlesNoFuel;
