@@ -56,7 +56,7 @@ const engine::AudioClip& scriptSFXManager::Clip(int id) {
     const size_t index = static_cast<size_t>(id);
     if (index < m_made.size() && !m_made[index]) {
         m_made[index] = true;
-        m_sfxTable[index] = sfx::SynthesiseEffectClip(id);
+        m_sfxTable[index] = sfx::SilentEffectClip(id);
     }
     static const engine::AudioClip kNone;
     return index < m_sfxTable.size() ? m_sfxTable[index] : kNone;

@@ -33,8 +33,8 @@ public:
     static constexpr float MIN_AUDIBLE_VOLUME = 0.01f;
 
     // Clips by id (57). With a sound device the synthesiser makes them all when the manager
-    // wakes; on the null device (headless runs) each is made when first played, so a silent
-    // server does not pay for sounds nobody hears. Tests may swap clips.
+    // wakes; the null device (headless runs, servers) only keeps time, so it gets silence of
+    // the same lengths, made when first played. Tests may swap clips.
     std::vector<engine::AudioClip> m_sfxTable;
 
     static engine::AudioSource* Play(int id, engine::GameObject* emitter, bool loops, float volume = 1.0f,

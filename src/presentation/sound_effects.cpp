@@ -17,10 +17,11 @@ using Recipe = void (*)(Synth&, int v);
 
 struct Effect {
     const char* name;
-    float seconds;
+    float seconds;  // made this long...
     Recipe recipe;
     int variant;
-    bool loops;
+    float loopFade;  // ...then, for a loop, this much of the end is blended into the start and cut
+    bool loops() const { return loopFade > 0.0f; }
 };
 
 // ---- loops
@@ -30,7 +31,6 @@ void heal(Synth& s, int) {
     for (float f : {523.25f, 659.25f, 783.99f, 1046.5f})
         s.tone({Wave::Sine, 0, 1.5f, f, f, 0.18f, {0.0f, 1.5f, 0.0f}, 0.0f, 0.0f, 2.0f, 0.6f});
     s.tone({Wave::Triangle, 0, 1.5f, 1568.0f, 1568.0f, 0.06f, {0.0f, 1.5f, 0.0f}, 6.0f, 0.01f, 4.0f, 1.0f});
-    s.makeLoop(0.25f);
 }
 
 // A hollow roar with a flickering edge.
@@ -38,7 +38,6 @@ void flamer(Synth& s, int) {
     s.noise({0, 1.6f, 900.0f, 900.0f, 120.0f, 0.9f, {0.0f, 1.6f, 0.0f}, 11.0f, 0.45f, 0.3f});
     s.noise({0, 1.6f, 3200.0f, 3200.0f, 1500.0f, 0.25f, {0.0f, 1.6f, 0.0f}, 23.0f, 0.7f, 0.0f});
     s.drive(1.6f);
-    s.makeLoop(0.3f);
 }
 
 // Rapid fire: twelve sharp cracks a second with a low punch under each.
@@ -49,7 +48,6 @@ void machineGun(Synth& s, int) {
         s.noise({t, 0.06f, 6000.0f, 1500.0f, 300.0f, 0.9f, {0.0008f, 0.004f, 5.0f}});
         s.tone({Wave::Sine, t, 0.05f, 180.0f, 70.0f, 0.7f, {0.001f, 0.0f, 4.0f}});
     }
-    s.makeLoop(0.004f);
 }
 
 // The engine: a low rumble with a steady hum.
@@ -57,14 +55,12 @@ void thrust(Synth& s, int) {
     s.noise({0, 1.6f, 420.0f, 420.0f, 40.0f, 1.0f, {0.0f, 1.6f, 0.0f}, 7.0f, 0.2f, 0.4f});
     s.tone({Wave::Saw, 0, 1.6f, 55.0f, 55.0f, 0.18f, {0.0f, 1.6f, 0.0f}, 0.5f, 0.02f});
     s.drive(1.6f);
-    s.makeLoop(0.3f);
 }
 
 // An empty engine: thin coughs and sputters with silence between.
 void thrustNoFuel(Synth& s, int) {
     s.bursts(0, 1.2f, 7.0f, 0.07f, 900.0f, 0.9f, 1.0f);
     s.noise({0, 1.2f, 2500.0f, 2500.0f, 800.0f, 0.06f, {0.0f, 1.2f, 0.0f}});
-    s.makeLoop(0.2f);
 }
 
 // Two-tone alarm, high and urgent.
@@ -73,14 +69,12 @@ void warningHealth(Synth& s, int) {
     s.tone({Wave::Square, 0.25f, 0.25f, 740.0f, 740.0f, 0.35f, {0.005f, 0.22f, 0.0f}});
     s.tone({Wave::Square, 0.5f, 0.25f, 988.0f, 988.0f, 0.35f, {0.005f, 0.22f, 0.0f}});
     s.tone({Wave::Square, 0.75f, 0.25f, 740.0f, 740.0f, 0.35f, {0.005f, 0.22f, 0.0f}});
-    s.makeLoop(0.002f);
 }
 
 // A slow, lower beep-beep and a pause: the tank is nearly dry.
 void warningFuel(Synth& s, int) {
     s.tone({Wave::Triangle, 0.0f, 0.14f, 523.0f, 523.0f, 0.5f, {0.005f, 0.1f, 0.0f}});
     s.tone({Wave::Triangle, 0.2f, 0.14f, 523.0f, 523.0f, 0.5f, {0.005f, 0.1f, 0.0f}});
-    s.makeLoop(0.002f);
 }
 
 // ---- firing
@@ -313,69 +307,69 @@ void camouflage(Synth& s, int rising) {
 }
 
 const std::array<Effect, Ids::SFX_MAX> kEffects = {{
-    {"heal", 1.5f, heal, 0, true},
-    {"fire big rocket", 0.9f, bigRocket, 0, false},
-    {"fire cluster bomb", 0.35f, clusterBomb, 0, false},
-    {"fire electrifier 1", 0.34f, electrifier, 0, false},
-    {"fire electrifier 2", 0.34f, electrifier, 1, false},
-    {"fire electrifier 3", 0.34f, electrifier, 2, false},
-    {"fire flamer", 1.6f, flamer, 0, true},
-    {"fire impulse gun", 0.5f, impulseGun, 0, false},
-    {"fire machine gun", 0.504f, machineGun, 0, true},
-    {"fire megathrust", 1.25f, megathrust, 0, false},
-    {"fire mini rocket", 0.38f, miniRocket, 0, false},
-    {"collision 1", 0.14f, collision, 0, false},
-    {"collision 2", 0.26f, collision, 1, false},
-    {"collision 3", 0.37f, collision, 2, false},
-    {"collision 4", 0.49f, collision, 3, false},
-    {"collision 5", 0.6f, collision, 4, false},
-    {"explosion big 1", 1.65f, explosion, 6, false},
-    {"explosion big 2", 1.65f, explosion, 7, false},
-    {"explosion big 3", 1.65f, explosion, 8, false},
-    {"explosion medium 1", 1.1f, explosion, 3, false},
-    {"explosion medium 2", 1.1f, explosion, 4, false},
-    {"explosion medium 3", 1.1f, explosion, 5, false},
-    {"explosion small 1", 0.55f, explosion, 0, false},
-    {"explosion small 2", 0.55f, explosion, 1, false},
-    {"explosion small 3", 0.55f, explosion, 2, false},
-    {"fire seeker missile", 0.6f, seeker, 0, false},
-    {"warp start", 0.85f, warpStart, 0, false},
-    {"warp end", 0.75f, warpEnd, 0, false},
-    {"camouflage start", 0.7f, camouflage, 0, false},
-    {"camouflage end", 0.7f, camouflage, 1, false},
-    {"impulse explosion 1", 0.95f, impulseExplosion, 0, false},
-    {"impulse explosion 2", 0.95f, impulseExplosion, 1, false},
-    {"impulse explosion 3", 0.95f, impulseExplosion, 2, false},
-    {"fire mine", 0.32f, mine, 0, false},
-    {"fire rubber ball", 0.25f, rubberBall, 0, false},
-    {"weapon fail", 0.3f, weaponFail, 0, false},
-    {"thrust", 1.6f, thrust, 0, true},
-    {"dock", 0.75f, dock, 0, false},
-    {"thrust no fuel", 1.2f, thrustNoFuel, 0, true},
-    {"machine gun hit 1", 0.1f, machineGunHit, 0, false},
-    {"machine gun hit 2", 0.1f, machineGunHit, 1, false},
-    {"machine gun hit 3", 0.1f, machineGunHit, 2, false},
-    {"balloon pop 1", 0.13f, balloonPop, 0, false},
-    {"balloon pop 2", 0.13f, balloonPop, 1, false},
-    {"balloon pop 3", 0.13f, balloonPop, 2, false},
-    {"water splash 1", 0.75f, waterSplash, 0, false},
-    {"water splash 2", 0.75f, waterSplash, 1, false},
-    {"water splash 3", 0.75f, waterSplash, 2, false},
-    {"boing 1", 0.62f, boing, 0, false},
-    {"boing 2", 0.62f, boing, 1, false},
-    {"boing 3", 0.62f, boing, 2, false},
-    {"warning health low", 1.002f, warningHealth, 0, true},
-    {"warning fuel low", 0.902f, warningFuel, 0, true},
-    {"fire turret gun", 0.25f, turretGun, 0, false},
-    {"ricochet 1", 0.55f, ricochet, 0, false},
-    {"ricochet 2", 0.63f, ricochet, 1, false},
-    {"ricochet 3", 0.71f, ricochet, 2, false},
+    {"heal", 1.5f, heal, 0, 0.25f},
+    {"fire big rocket", 0.9f, bigRocket, 0, 0.0f},
+    {"fire cluster bomb", 0.35f, clusterBomb, 0, 0.0f},
+    {"fire electrifier 1", 0.34f, electrifier, 0, 0.0f},
+    {"fire electrifier 2", 0.34f, electrifier, 1, 0.0f},
+    {"fire electrifier 3", 0.34f, electrifier, 2, 0.0f},
+    {"fire flamer", 1.6f, flamer, 0, 0.3f},
+    {"fire impulse gun", 0.5f, impulseGun, 0, 0.0f},
+    {"fire machine gun", 0.504f, machineGun, 0, 0.004f},
+    {"fire megathrust", 1.25f, megathrust, 0, 0.0f},
+    {"fire mini rocket", 0.38f, miniRocket, 0, 0.0f},
+    {"collision 1", 0.14f, collision, 0, 0.0f},
+    {"collision 2", 0.26f, collision, 1, 0.0f},
+    {"collision 3", 0.37f, collision, 2, 0.0f},
+    {"collision 4", 0.49f, collision, 3, 0.0f},
+    {"collision 5", 0.6f, collision, 4, 0.0f},
+    {"explosion big 1", 1.65f, explosion, 6, 0.0f},
+    {"explosion big 2", 1.65f, explosion, 7, 0.0f},
+    {"explosion big 3", 1.65f, explosion, 8, 0.0f},
+    {"explosion medium 1", 1.1f, explosion, 3, 0.0f},
+    {"explosion medium 2", 1.1f, explosion, 4, 0.0f},
+    {"explosion medium 3", 1.1f, explosion, 5, 0.0f},
+    {"explosion small 1", 0.55f, explosion, 0, 0.0f},
+    {"explosion small 2", 0.55f, explosion, 1, 0.0f},
+    {"explosion small 3", 0.55f, explosion, 2, 0.0f},
+    {"fire seeker missile", 0.6f, seeker, 0, 0.0f},
+    {"warp start", 0.85f, warpStart, 0, 0.0f},
+    {"warp end", 0.75f, warpEnd, 0, 0.0f},
+    {"camouflage start", 0.7f, camouflage, 0, 0.0f},
+    {"camouflage end", 0.7f, camouflage, 1, 0.0f},
+    {"impulse explosion 1", 0.95f, impulseExplosion, 0, 0.0f},
+    {"impulse explosion 2", 0.95f, impulseExplosion, 1, 0.0f},
+    {"impulse explosion 3", 0.95f, impulseExplosion, 2, 0.0f},
+    {"fire mine", 0.32f, mine, 0, 0.0f},
+    {"fire rubber ball", 0.25f, rubberBall, 0, 0.0f},
+    {"weapon fail", 0.3f, weaponFail, 0, 0.0f},
+    {"thrust", 1.6f, thrust, 0, 0.3f},
+    {"dock", 0.75f, dock, 0, 0.0f},
+    {"thrust no fuel", 1.2f, thrustNoFuel, 0, 0.2f},
+    {"machine gun hit 1", 0.1f, machineGunHit, 0, 0.0f},
+    {"machine gun hit 2", 0.1f, machineGunHit, 1, 0.0f},
+    {"machine gun hit 3", 0.1f, machineGunHit, 2, 0.0f},
+    {"balloon pop 1", 0.13f, balloonPop, 0, 0.0f},
+    {"balloon pop 2", 0.13f, balloonPop, 1, 0.0f},
+    {"balloon pop 3", 0.13f, balloonPop, 2, 0.0f},
+    {"water splash 1", 0.75f, waterSplash, 0, 0.0f},
+    {"water splash 2", 0.75f, waterSplash, 1, 0.0f},
+    {"water splash 3", 0.75f, waterSplash, 2, 0.0f},
+    {"boing 1", 0.62f, boing, 0, 0.0f},
+    {"boing 2", 0.62f, boing, 1, 0.0f},
+    {"boing 3", 0.62f, boing, 2, 0.0f},
+    {"warning health low", 1.002f, warningHealth, 0, 0.002f},
+    {"warning fuel low", 0.902f, warningFuel, 0, 0.002f},
+    {"fire turret gun", 0.25f, turretGun, 0, 0.0f},
+    {"ricochet 1", 0.55f, ricochet, 0, 0.0f},
+    {"ricochet 2", 0.63f, ricochet, 1, 0.0f},
+    {"ricochet 3", 0.71f, ricochet, 2, 0.0f},
 }};
 
 }  // namespace
 
 bool EffectLoops(int id) {
-    return Ids::isValid(id) && kEffects[static_cast<size_t>(id)].loops;
+    return Ids::isValid(id) && kEffects[static_cast<size_t>(id)].loops();
 }
 
 std::vector<float> SynthesiseEffect(int id) {
@@ -384,9 +378,11 @@ std::vector<float> SynthesiseEffect(int id) {
     const Effect& e = kEffects[static_cast<size_t>(id)];
     Synth s(e.seconds, static_cast<uint32_t>(id) + 1u);
     e.recipe(s, e.variant);
-    if (!e.loops)
+    if (e.loops())
+        s.makeLoop(e.loopFade);
+    else
         s.softEdges();
-    s.normalize(e.loops ? 0.6f : 0.85f);
+    s.normalize(e.loops() ? 0.6f : 0.85f);
     return std::move(s.samples());
 }
 
@@ -395,6 +391,14 @@ engine::AudioClip SynthesiseEffectClip(int id) {
         return {};
     return engine::AudioClip::fromFloat(SynthesiseEffect(id), {1, kSampleRate},
                                         kEffects[static_cast<size_t>(id)].name);
+}
+
+engine::AudioClip SilentEffectClip(int id) {
+    if (!Ids::isValid(id))
+        return {};
+    const Effect& e = kEffects[static_cast<size_t>(id)];
+    const std::vector<float> silence(static_cast<size_t>((e.seconds - e.loopFade) * kSampleRate), 0.0f);
+    return engine::AudioClip::fromFloat(silence, {1, kSampleRate}, e.name);
 }
 
 std::vector<engine::AudioClip> SynthesiseAllEffects() {

@@ -13,6 +13,8 @@ std::vector<float> SynthesiseEffect(int id);
 bool EffectLoops(int id);
 // One effect as a clip (empty for an unknown id).
 engine::AudioClip SynthesiseEffectClip(int id);
+// Silence as long as the effect, for the null device, which only keeps time.
+engine::AudioClip SilentEffectClip(int id);
 // Every effect as a clip, indexed by id (SoundEffectIds::SFX_MAX of them).
 std::vector<engine::AudioClip> SynthesiseAllEffects();
 

@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "presentation/script_sfx_manager.h"
+#include "presentation/sound_effects.h"
 #include "screens/play_type_selection_state.h"
 
 namespace {
