@@ -164,8 +164,6 @@ public:
     engine::GameObject* m_flame = nullptr;
 
     // --- presentation (every peer): thrust particles and the looping sounds
-    // How far behind the centre the thrust particles start, per ship type (x 57.29578 units).
-    static constexpr std::array<float, TYPES_MAX> MULTIPLIER_PS_DISTANCE = {0.45f, 0.5f, 0.55f, 0.5f};
     engine::ParticleSystem* m_thrustParticles = nullptr;
     engine::ParticleSystem* m_thrustParticlesNoFuel = nullptr;
     // The flags of the owning device, as the last state record brought them (other peers).

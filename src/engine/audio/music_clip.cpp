@@ -25,7 +25,7 @@ MusicClip MusicClip::fromMidi(std::vector<uint8_t> bytes, std::string name) {
 MusicClip MusicClip::fromFile(const std::filesystem::path& path) {
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    auto failed = [&](std::string why) {
+    auto failed = [&](const std::string& why) {
         auto data = std::make_shared<Data>();
         data->name = path.filename().string();
         data->error = "music " + path.string() + ": " + why;
