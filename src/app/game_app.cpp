@@ -114,6 +114,8 @@ GameApp::GameApp(const AppOptions& options)
     s.platform.setFocusHandler([](bool focused) { scriptBGMManager::OnApplicationFocus(focused); });
     if (options.headless && options.sound)
         std::fprintf(stderr, "cavewing: %s; %s\n", s.audio.status().c_str(), s.audio.musicStatus().c_str());
+    else if (!options.headless && s.audio.isNull())
+        std::fprintf(stderr, "cavewing: %s\n", s.audio.status().c_str());  // "silent: ..." and why
 }
 
 GameApp::~GameApp() = default;
