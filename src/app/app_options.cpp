@@ -46,6 +46,15 @@ ParseResult parseAppOptions(int argc, char** argv) {
     cli.get_formatter()->column_width(34);
 
     cli.add_flag("--headless", o.headless, "Run without a window, display or sound device")->group("Running");
+    cli.add_flag("--sound", o.sound,
+                 "With --headless: still play sound, in real time, on the sound card or SDL_AUDIODRIVER (disk: to a file)")
+        ->group("Running");
+    cli.add_option("--music-volume", o.musicVolume, "Music volume 0..1 for this run (not saved)")
+        ->check(CLI::Range(0.0f, 1.0f))
+        ->group("Running");
+    cli.add_option("--sfx-volume", o.sfxVolume, "Sound effect volume 0..1 for this run (not saved)")
+        ->check(CLI::Range(0.0f, 1.0f))
+        ->group("Running");
     long long frames = 0;
     auto* framesOption = cli.add_option("--frames", frames,
                                         "Quit after this many frames (without it a headless match runs to "

@@ -14,6 +14,9 @@ enum class SplitMode { Vertical, Horizontal, Tablet };
 
 struct AppOptions {
     bool headless = false;
+    bool sound = false;                // headless, still open the sound device
+    std::optional<float> musicVolume;  // 0..1 for this run instead of the saved setting
+    std::optional<float> sfxVolume;
     std::optional<long long> frames;  // run this many frames, then quit
     std::string dataDir;              // empty: the default data directory
     std::optional<uint64_t> seed;     // seeds the shared random source (and the level generator)

@@ -27,6 +27,8 @@
 #include "engine/render/renderer.h"
 #include "net/script_network_manager.h"
 #include "players/script_save_game_manager.h"
+#include "presentation/script_bgm_manager.h"
+#include "presentation/script_sfx_manager.h"
 #include "scenes/register_scenes.h"
 #include "screens/results_table.h"
 #include "screens/scene_names.h"
@@ -49,10 +51,11 @@ uint64_t seedFrom(const AppOptions& options) {
 // components use the services) goes first and the event pump (which ends SDL) goes last.
 struct GameApp::Services {
     explicit Services(const AppOptions& o)
-        : platform({.headless = o.headless}),
+        : platform({.headless = o.headless, .headlessSound = o.headless && o.sound}),
           renderer(renderSettings(o)),
-          // Without the window the game will not run: no sound card is opened either.
-          audio({.forceNull = o.headless || renderer.headless()}),
+          // Without the window the game will not run: no sound card is opened either; headless,
+          // --sound keeps it (to record what a player would hear).
+          audio({.forceNull = (o.headless && !o.sound) || (!o.headless && renderer.headless())}),
           netHub(steadySeconds),
           transport(MakeTransport(o, netHub)),
           network(*transport),
@@ -139,6 +142,17 @@ GameApp::GameApp(const AppOptions& options)
         manager.addComponent<scriptNetworkManager>();
         s.serverList.settled = false;  // until the network manager's request has finished
     }
+    // The music and sound managers live for the whole run, with the saved volumes.
+    scriptBGMManager::Create(s.engine);
+    scriptSFXManager::Create(s.engine);
+    scriptBGMManager::sm_bgmVolume = options.musicVolume.value_or(scriptSaveGameManager::sm_bgmVolume);
+    scriptSFXManager::SetVolume(options.sfxVolume.value_or(scriptSaveGameManager::sm_sfxVolume));
+    // The music pauses (and every sound mutes) while the window is in the background.
+    s.platform.setFocusHandler([](bool focused) { scriptBGMManager::OnApplicationFocus(focused); });
+    if (options.headless && options.sound)
+        std::fprintf(stderr, "cavewing: %s; %s\n", s.audio.status().c_str(), s.audio.musicStatus().c_str());
+    else if (!options.headless && !s.renderer.headless() && s.audio.isNull())
+        std::fprintf(stderr, "cavewing: %s\n", s.audio.status().c_str());  // "silent: ..." and why
 }
 
 GameApp::~GameApp() = default;
@@ -189,7 +203,8 @@ bool GameApp::begin(std::string& error) {
     }
     // Headless runs go as fast as they can with a fixed frame length, so they repeat exactly;
     // otherwise frames follow the wall clock.
-    if (!m_options.headless)
+    // So does a headless run with sound, which must keep pace with what is heard.
+    if (!m_options.headless || m_options.sound)
         s.device.setTargetFrameRate(60);
     return true;
 }
@@ -242,6 +257,8 @@ bool GameApp::frame() {
         s.device.frameLimiter().sleepToHoldRate();
     } else if (s.networkStart) {
         s.networkStart->holdFrameRate();  // devices of one match keep one pace
+    } else if (m_options.sound) {
+        s.device.frameLimiter().sleepToHoldRate();
     }
     return !s.engine.quitRequested();
 }

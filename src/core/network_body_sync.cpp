@@ -180,6 +180,8 @@ void NetworkBodySync::readState(engine::StateStream& stream, double timestamp) {
     s.timestamp = timestamp;
     PushState(s);
     m_flags = flags;
+    if (m_ship)
+        m_ship->m_replicatedFlags = flags;
     if (m_ship && (m_flags & scriptRocketShip::FLAG_THRUST)) {
         const engine::Network* n = network();
         const float interval = n ? 1.0f / n->sendRate() : 0.1f;

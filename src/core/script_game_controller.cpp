@@ -16,6 +16,7 @@
 #include "engine/net/network_events.h"
 #include "engine/physics_scene/physics_scene.h"
 #include "players/script_player_profiles.h"
+#include "presentation/script_bgm_manager.h"
 #include "screens/play_type_selection_state.h"
 #include "screens/scene_names.h"
 #include "screens/script_loading_screen_manager.h"
@@ -304,7 +305,7 @@ void scriptGameController::ROVOD_LevelInit(int levelID, const std::string& level
     }
 
     if (!m_testMode)
-        scriptMisc::DebugLog("scriptGameController: music override 6");
+        scriptBGMManager::Override(MusicIds::BGM_JINGLE_MATCH_START);
     m_gameIsOn = true;
 }
 
@@ -449,7 +450,7 @@ void scriptGameController::RPCFloatToOthers(const std::string& dataID, float f) 
 
 void scriptGameController::RPCMatchEnded(bool /*goToNextLevel*/) {
     m_matchEnded = true;
-    scriptMisc::DebugLog("scriptGameController: music override 7");
+    scriptBGMManager::Override(MusicIds::BGM_JINGLE_MATCH_END);
 }
 
 void scriptGameController::RPCMatchEndedAction(bool goToNextLevel) {

@@ -22,6 +22,7 @@
 #include "weapons/bullet_templates.h"
 #include "weapons/script_bullet.h"
 #include "weapons/special_effects.h"
+#include "weapons/weapon_sounds.h"
 #include "world/script_land.h"
 
 using rpc_args::arg;
@@ -116,6 +117,7 @@ void scriptGameController::ROVOD_FireStep(scriptPlayer& player, scriptRocketShip
             ship.m_gunButtonStates[k] = gun;
         } else {
             ship.m_gunButtonStates[k] = -1;
+            WeaponSounds::PlayWeaponFail(ship, !player.m_ai);
         }
     } else {
         // A fresh press fires at once.
@@ -191,7 +193,7 @@ void scriptGameController::fireGunElectrifier(scriptRocketShip& ship, int gunID,
     }
     // Nobody near: only the sound of a spark and the heat of the step.
     if (inRange.empty())
-        return;
+        return WeaponSounds::PlayElectrifier(ship, false);
     const int pick = engine().random().range(0, static_cast<int>(inRange.size()));
     scriptRocketShip* target = inRange[static_cast<size_t>(pick)];
     const int slotIndex = player.m_localPlayerIndex;
@@ -245,9 +247,11 @@ void scriptGameController::ROVOD_SpecialWeaponActivated(scriptRocketShip& master
         if (p && p->RocketShip() == &master)
             pilot = p;
     const bool ownShip = pilot != nullptr;
+    WeaponSounds::PlaySpecialStart(gunType, master);
     switch (gunType) {
         case GUN_ELECTRIFIER:
             if (target) {
+                WeaponSounds::PlayElectrifier(master, true);
                 ROVOD_AddElectrifierEffects(master, *target);
                 target->ROVOD_HandleElectrifierZap(masterID, masterLocalID, master.Position());
             }
@@ -283,6 +287,7 @@ void scriptGameController::ROVOD_SpecialWeaponDeactivated(scriptRocketShip& mast
     for (scriptPlayer* p : m_players)
         if (p && p->RocketShip() == &master)
             pilot = p;
+    WeaponSounds::PlaySpecialEnd(special, master);
     switch (special) {
         case GUN_WARP:
             master.ROVOD_TurnOffWarp();

@@ -19,6 +19,7 @@
 #include "weapons/bullet_templates.h"
 #include "weapons/explosion_effect.h"
 #include "weapons/script_bullet.h"
+#include "weapons/weapon_sounds.h"
 #include "world/script_editor_physics_object.h"
 #include "world/script_land.h"
 #include "world/script_level_item_templates.h"
@@ -127,6 +128,7 @@ engine::GameObject* scriptGameController::CreateBulletObject(const NetworkedCrea
     engine::GameObject* object = engine().instantiate(name, c.position, c.rotation);
     if (!object)
         return nullptr;
+    WeaponSounds::PlayFiring(c.subType, *object);
     if (c.scale > 0.0f && c.scale != 1.0f)
         object->transform().setLocalScale({c.scale, c.scale, c.scale});
     if (scriptBullet* bullet = object->getComponent<scriptBullet>()) {
@@ -159,8 +161,10 @@ void scriptGameController::SendExplosion(int localOwnerIndex, float x, float y, 
     }
     // A client's own call runs when the server passes it back in the one order every device
     // cuts the terrain in; its pilot sees the blast now all the same.
-    if (isClient() && net()->serverOrdersCalls())
+    if (isClient() && net()->serverOrdersCalls()) {
         ExplosionEffect::Spawn(engine(), {x, y, 0.0f}, radius, BulletTables::IsImpulseOnly(bulletType));
+        WeaponSounds::PlayExplosion(bulletType, BulletTables::DamageMultiplier(bulletType), radius, x, y);
+    }
 }
 
 void scriptGameController::ROVOD_HandleExplosion(const std::string& senderID, int localOwnerIndex, float pX,
@@ -180,8 +184,10 @@ void scriptGameController::ROVOD_HandleExplosion(const std::string& senderID, in
     const bool pushes = BulletTables::GeneratesImpulse(bulletType);
     // Level objects are decided by the server (or by this device when no network game runs).
     const bool levelObjects = role() != Role::Client;
-    if (showBlast)
+    if (showBlast) {
         ExplosionEffect::Spawn(engine(), {pX, pY, 0.0f}, radius, impulseOnly);
+        WeaponSounds::PlayExplosion(bulletType, m, radius, pX, pY);
+    }
     const bool cuts = destroyLand && !impulseOnly;
     if (cuts)
         ++m_terrainCuts;

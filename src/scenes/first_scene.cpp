@@ -6,10 +6,12 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/text_mesh.h"
 #include "screens/script_application_start_manager.h"
+#include "presentation/script_bgm_changer.h"
 
 namespace scenes {
 
 void buildFirstScene(engine::Engine& e) {
+    e.createObject("BGMChanger").addComponent<scriptBGMChanger>().m_bgm = MusicIds::BGM_MENU;
     engine::GameObject& cameraObject = e.createObject("titleCamera");
     cameraObject.transform().setPosition({0, 0, -100});
     auto& camera = cameraObject.addComponent<engine::Camera>();

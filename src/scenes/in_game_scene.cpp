@@ -7,6 +7,7 @@
 #include "core/script_game_controller.h"
 #include "core/script_match_data.h"
 #include "core/script_player.h"
+#include "engine/audio/audio_listener.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/net/network_view.h"
@@ -112,6 +113,8 @@ void buildMatchScene(engine::Engine& e, bool testMode) {
         camera.setCullingMask(~engine::kUILayerMask);
         camera.setBackgroundColor({0.02f, 0.03f, 0.06f, 1});
         cameraObject.addComponent<scriptCameraLightManager>();
+        if (k == 0)  // effects fade with their distance from the first pilot's view
+            cameraObject.addComponent<engine::AudioListener>();
         cameraObject.setActive(onScreen);
         player.m_camera = &cameraObject;
 

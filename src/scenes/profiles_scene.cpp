@@ -20,6 +20,7 @@
 #include "players/color_picker.h"
 #include "players/script_player_profiles_buttons.h"
 #include "scenes/menu_look.h"
+#include "presentation/script_bgm_changer.h"
 
 namespace scenes {
 namespace {
@@ -200,6 +201,7 @@ void buildProfilesScene(engine::Engine& e) {
     cam.setClearMode(engine::ClearMode::SolidColor);  // the only camera of this scene
     cam.setBackgroundColor(kBackground);
 
+    e.createObject("BGMChanger").addComponent<scriptBGMChanger>().m_bgm = MusicIds::BGM_MENU;
     engine::GameObject& managerObject = e.createObject("profilesManager");
     buildMainPanel(e, *ui.rootObject, managerObject);
     buildColorPanel(e, *ui.rootObject, managerObject);

@@ -15,6 +15,7 @@
 #include "engine/render/text_mesh.h"
 #include "players/script_player_profiles.h"
 #include "players/script_save_game_manager.h"
+#include "presentation/script_bgm_changer.h"
 #include "screens/play_type_selection_state.h"
 #include "screens/results_table.h"
 #include "screens/scene_names.h"
@@ -111,6 +112,7 @@ engine::GameObject& addText(engine::Engine& e, const char* name, const std::stri
 }  // namespace
 
 void buildResultsScreenScene(engine::Engine& e) {
+    e.createObject("BGMChanger").addComponent<scriptBGMChanger>().m_bgm = MusicIds::BGM_MENU;
     engine::GameObject& cameraObject = e.createObject("ResultsCamera");
     cameraObject.transform().setPosition({0, 0, -100});
     auto& camera = cameraObject.addComponent<engine::Camera>();

@@ -43,5 +43,7 @@ scriptRocketShip& CreateRocketShipObject(engine::Engine& e, const RocketShipSetu
     ship.ROVOD_SetType(setup.type);
     ship.ROVOD_Initialize();
     ship.m_flame = RocketShipLook::Build(e, object, ship.m_type, ship.m_size, setup.color);
+    ship.m_thrustParticles = &RocketShipLook::BuildThrustParticles(e, object, ship.m_size, false);
+    ship.m_thrustParticlesNoFuel = &RocketShipLook::BuildThrustParticles(e, object, ship.m_size, true);
     return ship;
 }

@@ -6,6 +6,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/mesh_shapes.h"
+#include "engine/render/particle_system.h"
 #include "ships/script_rocket_ship.h"
 
 namespace {
@@ -110,6 +111,42 @@ engine::GameObject* RocketShipLook::Build(engine::Engine& e, engine::GameObject&
         FlameMesh(type), engine::Material::unlit(kHullDrawOrder - 1, engine::BlendMode::Additive));
     flame.setActive(false);
     return &flame;
+}
+
+engine::ParticleSystem& RocketShipLook::BuildThrustParticles(engine::Engine& e, engine::GameObject& ship,
+                                                             float size, bool noFuel) {
+    engine::GameObject& o = e.createObject(noFuel ? "ThrustParticlesNoFuel" : "ThrustParticles", &ship);
+    engine::ParticleSettings s;
+    s.playOnAwake = false;
+    s.looping = true;
+    s.space = engine::SimulationSpace::World;
+    s.variation = 0.4f;
+    s.fadeOverLifetime = true;
+    if (noFuel) {
+        s.emissionRate = 14.0f;
+        s.startLifetime = 0.7f;
+        s.startSpeed = 110.0f;
+        s.startSize = 14.0f * size;
+        s.endSizeFactor = 2.2f;
+        s.spreadAngle = 35.0f;
+        s.startColor = {0.55f, 0.55f, 0.58f, 0.8f};
+        s.endColor = {0.3f, 0.3f, 0.32f, 0.0f};
+        s.maxParticles = 16;
+    } else {
+        s.emissionRate = 70.0f;
+        s.startLifetime = 0.35f;
+        s.startSpeed = 300.0f;
+        s.startSize = 12.0f * size;
+        s.endSizeFactor = 0.3f;
+        s.spreadAngle = 18.0f;
+        s.startColor = {1.0f, 0.85f, 0.35f, 1.0f};
+        s.endColor = {0.9f, 0.2f, 0.05f, 0.0f};
+        s.maxParticles = 40;
+    }
+    auto& particles = o.addComponent<engine::ParticleSystem>(s);
+    particles.material().blend = noFuel ? engine::BlendMode::Alpha : engine::BlendMode::Additive;
+    particles.material().drawOrder = kHullDrawOrder - 2;
+    return particles;
 }
 
 void RocketShipLook::Recolor(engine::GameObject& ship, int type, engine::Color color) {

@@ -9,6 +9,7 @@ namespace engine {
 class Engine;
 class GameObject;
 class Mesh;
+class ParticleSystem;
 }  // namespace engine
 
 struct RocketShipLook {
@@ -21,6 +22,10 @@ struct RocketShipLook {
     // scaled by size; returns the flame object.
     static engine::GameObject* Build(engine::Engine& e, engine::GameObject& ship, int type, float size,
                                      engine::Color color);
+    // The thrust particles at the tail (hot sparks), or the grey puffs of an empty tank; made
+    // silent, the ship turns them on and off.
+    static engine::ParticleSystem& BuildThrustParticles(engine::Engine& e, engine::GameObject& ship,
+                                                        float size, bool noFuel);
     // Recolours an existing hull.
     static void Recolor(engine::GameObject& ship, int type, engine::Color color);
 };

@@ -13,6 +13,8 @@
 #include "engine/physics_scene/physics_scene.h"
 #include "engine/physics_scene/rigid_body.h"
 #include "engine/render/mesh_renderer.h"
+#include "presentation/script_sfx_manager.h"
+#include "screens/play_type_selection_state.h"
 #include "world/script_collision_transmitter.h"
 #include "world/script_editor_physics_object.h"
 #include "world/script_land.h"
@@ -206,23 +208,9 @@ void scriptRocketShip::ROVOD_Step(float dt) {
     }
     runLanding(dt);
     runCooling(dt);
-    m_flags = 0;
-    if (m_thrustParticlesTimer > 0.0f) {
-        m_thrustParticlesTimer -= dt;
-        m_flags |= FLAG_THRUST;
-        if (m_fuel <= 0.0f)
-            m_flags |= FLAG_NO_FUEL;
-    }
-    if (hasSpecial(GunIds::GUN_HEAL))
-        m_flags |= FLAG_HEAL;
-    // The firing loops other devices play come from the guns held down here.
-    if (m_isMine)
-        for (int gun : m_gunButtonStates) {
-            if (gun == GunIds::GUN_MACHINE_GUN)
-                m_flags |= FLAG_MACHINE_GUN;
-            if (gun == GunIds::GUN_FLAMER)
-                m_flags |= FLAG_FLAMER;
-        }
+    if (m_weaponFailSkipperS > 0.0f)
+        m_weaponFailSkipperS -= dt;
+    ROVOD_RunSFXAndParticles(dt);
     runDeath();
     runWater();
     runAntiTunnelling();
@@ -398,8 +386,11 @@ void scriptRocketShip::setLookAlpha(float alpha) {
                     m.color.a = alpha;
 }
 
+// On a shared screen every pilot's ship is seen by the others too, so it takes their look.
 void scriptRocketShip::ROVOD_TurnOnCamouflage(bool myself) {
-    setLookAlpha(myself ? CAMOUFLAGE_ALPHA_MYSELF : CAMOUFLAGE_ALPHA_OTHERS);
+    const bool ownLook = myself && !PlayTypeSelectionState::IsLocalMatch();
+    setLookAlpha(ownLook ? CAMOUFLAGE_ALPHA_MYSELF : CAMOUFLAGE_ALPHA_OTHERS);
+    SetVisualizationRoll(0.0f);  // a cloaked hull stops rolling, seen flat
 }
 
 void scriptRocketShip::ROVOD_TurnOffCamouflage() {
@@ -407,7 +398,8 @@ void scriptRocketShip::ROVOD_TurnOffCamouflage() {
 }
 
 void scriptRocketShip::ROVOD_TurnOnWarp(bool myself) {
-    setLookAlpha(myself ? WARP_ALPHA_MYSELF : WARP_ALPHA_OTHERS);
+    const bool ownLook = myself && !PlayTypeSelectionState::IsLocalMatch();
+    setLookAlpha(ownLook ? WARP_ALPHA_MYSELF : WARP_ALPHA_OTHERS);
 }
 
 void scriptRocketShip::ROVOD_TurnOffWarp() {
@@ -467,8 +459,9 @@ void scriptRocketShip::ROVOD_CollidedWith(engine::GameObject* object, engine::Ve
         if (!levelObject)
             return;
         contact.kind = Contact::Kind::PhysicsObject;
-        contact.damageMultiplier = scriptEditorPhysicsObject::COLLISION_DAMAGE_MULTIPLIERS[static_cast<size_t>(
-            PhysicsObjectTypeIds::isValidType(levelObject->m_type) ? levelObject->m_type : 0)];
+        contact.damageMultiplier =
+            scriptEditorPhysicsObject::COLLISION_DAMAGE_MULTIPLIERS[static_cast<size_t>(
+                PhysicsObjectTypeIds::isValidType(levelObject->m_type) ? levelObject->m_type : 0)];
         contact.speedThreshold = levelObject->m_collisionSpeedDamageThreshold;
         contact.isStar = levelObject->m_type == PhysicsObjectTypeIds::TYPE_STAR;
     }
@@ -638,6 +631,7 @@ void scriptRocketShip::onEnable() {
 
 void scriptRocketShip::onDisable() {
     m_dead = true;
+    ROVOD_StopAllLoops();
     for (int slot = 0; slot < 2; ++slot)
         ROVOD_RemoveSpecialWeaponVisualization(slot);
     std::erase(sm_instances, this);
@@ -663,14 +657,28 @@ void scriptRocketShip::lateUpdate() {
     for (engine::GameObject* effect : m_specialWeaponVisualizations)
         if (effect)
             effect->transform().setPosition(p);
-    if (m_flame) {
-        const bool thrusting = (m_flags & FLAG_THRUST) != 0;
-        if (m_flame->activeSelf() != thrusting)
-            m_flame->setActive(thrusting);
-    }
+    if (m_flame && m_flame->activeSelf() != m_thrustShown)
+        m_flame->setActive(m_thrustShown);
 }
 
 void scriptRocketShip::play(Sound s, float intensity) {
-    if (m_hooks.playSound)
+    if (m_hooks.playSound) {
         m_hooks.playSound(s, intensity, Position());
+        return;
+    }
+    const engine::Vec3 p = Position();
+    switch (s) {
+        case Sound::Collision:
+            scriptSFXManager::PlayCollision(intensity, p.x, p.y, p.z);
+            break;
+        case Sound::Bounce:
+            scriptSFXManager::PlayBounce(intensity, p.x, p.y, p.z);
+            break;
+        case Sound::WaterSplash:
+            scriptSFXManager::PlayWaterSplash(intensity, p.x, p.y, p.z);
+            break;
+        case Sound::Dock:
+            scriptSFXManager::Play(SoundEffectIds::SFX_DOCK, &gameObject(), false);
+            break;
+    }
 }

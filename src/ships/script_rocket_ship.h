@@ -17,7 +17,9 @@
 #include "ships/rocket_ship_tables.h"
 
 namespace engine {
+class AudioSource;
 class GameObject;
+class ParticleSystem;
 class RigidBody;
 }  // namespace engine
 class scriptPlayer;
@@ -161,6 +163,28 @@ public:
     // The thrust flame of the look, shown while the ship thrusts.
     engine::GameObject* m_flame = nullptr;
 
+    // --- presentation (every peer): thrust particles and the looping sounds
+    engine::ParticleSystem* m_thrustParticles = nullptr;
+    engine::ParticleSystem* m_thrustParticlesNoFuel = nullptr;
+    // The flags of the owning device, as the last state record brought them (other peers).
+    int m_replicatedFlags = 0;
+    // The seven loops, made on first use and then only started and stopped.
+    engine::AudioSource* m_sfxThrust = nullptr;
+    engine::AudioSource* m_sfxThrustNoFuel = nullptr;
+    engine::AudioSource* m_sfxHeal = nullptr;
+    engine::AudioSource* m_sfxMachineGun = nullptr;
+    engine::AudioSource* m_sfxFlamer = nullptr;
+    engine::AudioSource* m_sfxWarningHealth = nullptr;
+    engine::AudioSource* m_sfxWarningFuel = nullptr;
+    bool m_thrustShown = false;
+    // The hull rolls about its long axis while thrusting (degrees); the flat drawing shows
+    // the roll as its width.
+    static constexpr float THRUST_ROLL_SPEED = 200.0f;
+    float m_visualizationRoll = 0.0f;
+    // A refused trigger sounds at most this often.
+    static constexpr float WEAPON_FAIL_SKIP_TIME = 0.6f;
+    float m_weaponFailSkipperS = 0.0f;
+
     // --- type and configuration
     void ROVOD_SetType(int type);
     int ROVOD_ChangeType(int direction);
@@ -191,6 +215,11 @@ public:
     int ROVOD_IsSpecialWeaponActivated(int gunType) const;
     void ROVOD_SetSpecialWeaponVisualization(engine::GameObject* effect, int gunID, float offsetZ);
     void ROVOD_RemoveSpecialWeaponVisualization(int gunID);
+    // Particles, flame and loops from this step's state (owner) or the replicated flags.
+    void ROVOD_RunSFXAndParticles(float deltaTime);
+    void ROVOD_StopAllLoops();
+    // Shows the hull's roll (0 degrees: seen from above, full width).
+    void SetVisualizationRoll(float degrees);
     void ROVOD_TurnOnCamouflage(bool myself);
     void ROVOD_TurnOffCamouflage();
     void ROVOD_TurnOnWarp(bool myself);

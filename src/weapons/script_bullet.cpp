@@ -21,6 +21,7 @@
 #include "engine/physics_scene/collider.h"
 #include "engine/physics_scene/physics_scene.h"
 #include "engine/physics_scene/rigid_body.h"
+#include "presentation/script_sfx_manager.h"
 #include "ships/script_rocket_ship.h"
 #include "world/script_editor_physics_object.h"
 #include "world/script_land.h"
@@ -202,6 +203,8 @@ void scriptBullet::reflect() {
     if (m_reflect) {
         m_reflect = false;
         if (m_skipReflectTimer <= 0.0f) {
+            const engine::Vec3 at = transform().position();
+            scriptSFXManager::PlayRicochet(at.x, at.y, at.z);
             // Back to where it was, flying back the way it came, a little off.
             transform().setPosition(m_oldPosition);
             if (engine::RigidBody* body = Body(); body && body->hasBody())

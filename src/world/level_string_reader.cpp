@@ -7,6 +7,7 @@
 #include "editor/script_editor_polygon.h"
 #include "editor/script_editor_polygon_vertex.h"
 #include "engine/core/engine.h"
+#include "presentation/script_bgm_manager.h"
 #include "world/script_base.h"
 #include "world/script_decoration.h"
 #include "world/script_editor_physics_object.h"
@@ -364,6 +365,6 @@ LevelLoadResult scriptLevelString::LoadLevelFromString(std::string_view data,
 }
 
 void scriptLevelString::StartLevelMusic(int bgmID) {
-    // The music manager is not part of the game yet; it will pick up this call.
     scriptMisc::DebugLog("Level music " + std::to_string(bgmID) + " starts");
+    scriptBGMManager::Play(bgmID);
 }

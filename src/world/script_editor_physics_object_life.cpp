@@ -19,6 +19,7 @@
 #include "engine/physics_scene/rigid_body.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "presentation/script_sfx_manager.h"
 #include "screens/scene_names.h"
 #include "world/script_editor_physics_object.h"
 #include "world/script_land.h"
@@ -150,7 +151,12 @@ void scriptEditorPhysicsObject::fixedUpdate() {
         return;
     const float dt = engine().clock().fixedDeltaTime;
     runSpeedLimit(dt);
-    // Entering or leaving water would splash here once the sound manager is reachable.
+    // Entering or leaving water splashes.
+    if (m_insideLandOld != m_insideLand &&
+        (m_insideLandOld == INSIDE_WATER || m_insideLand == INSIDE_WATER)) {
+        const engine::Vec3 at = transform().position();
+        scriptSFXManager::PlayWaterSplash(Velocity().magnitude(), at.x, at.y, at.z);
+    }
     m_insideLandOld = m_insideLand;
     m_insideLand = INSIDE_NOTHING;
     if (const engine::Vec3 p = transform().position(); p.z != 0.0f)
@@ -333,8 +339,10 @@ void scriptEditorPhysicsObject::Die() {
             scriptMisc::ScaleParticleSystem(effect, m_scale * m_explosionRadiusMultiplier * 0.01f);
             engine().destroy(effect, kEffectLifetimeS);
         }
-    if (m_type == TYPE_BALLOON)
+    if (m_type == TYPE_BALLOON) {
+        scriptSFXManager::PlayBalloonPop(p.x, p.y, p.z);
         AddGrowingMeshExplosion(gameObject());
+    }
 }
 
 engine::GameObject* scriptEditorPhysicsObject::AddGrowingMeshExplosion(engine::GameObject& object) {

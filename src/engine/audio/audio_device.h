@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/music_clip.h"
 #include "engine/audio/voice_table.h"
 #include "engine/core/math.h"
 
@@ -19,9 +20,14 @@ namespace detail {
 struct MixerChunk;
 }
 
+// Debian's General MIDI sound font (package timgm6mb-soundfont).
+inline constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
 struct AudioDeviceOptions {
     bool forceNull = false;  // silence without touching the sound system
     int channels = 32;       // voices mixed at once; the least important gives way beyond that
+    // The General MIDI sound font music is played with; without it music is silent (said once).
+    std::string soundFont = kDefaultSoundFont;
 };
 
 struct PlayParams {
@@ -60,8 +66,25 @@ public:
     bool isPlaying(Voice voice, double now) const { return m_voices.isLive(voice, now); }
     int busyVoices(double now) const { return m_voices.busyCount(now); }
 
+    // Music: one piece at a time, on top of the voices. Like the voices it keeps time on the
+    // null device (and when music cannot be heard), so isMusicPlaying() answers the same.
+    // Starting a piece stops the one before; an empty clip only stops.
+    void playMusic(const MusicClip& clip, float volume, bool loop, double now);
+    void stopMusic();
+    void setMusicVolume(float volume);
+    float musicVolume() const { return m_musicVolume; }
+    bool isMusicPlaying(double now) const;
+    const MusicClip& currentMusic() const { return m_music; }
+    bool musicLoops() const { return m_musicLoop; }
+    // Music reaches the speakers (a mixer with MIDI and the sound font), and why not.
+    bool musicHeard() const { return m_musicHeard; }
+    const std::string& musicStatus() const { return m_musicStatus; }
+
 private:
     void applyVolume(int channel);
+    void applyMusicVolume();
+    void openMusic(const std::string& soundFont);
+    void freeMusic();
 
     bool m_null = true;
     bool m_ownsAudioInit = false;
@@ -71,6 +94,15 @@ private:
     VoiceTable m_voices;
     std::vector<float> m_voiceVolumes;
     std::vector<std::shared_ptr<detail::MixerChunk>> m_playing;  // keeps each channel's samples alive
+
+    bool m_musicHeard = false;
+    std::string m_musicStatus;
+    MusicClip m_music;
+    bool m_musicActive = false;
+    bool m_musicLoop = false;
+    double m_musicEnd = 0.0;
+    float m_musicVolume = 1.0f;
+    void* m_mixMusic = nullptr;  // Mix_Music of the piece playing
 };
 
 // 0..1, with NaN as 0: volumes come from sliders and saved settings.

@@ -13,7 +13,8 @@ Platform::Platform(const PlatformSettings& settings) {
     if (settings.headless) {
         // Headless runs must never open a window or reach for a sound card.
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        if (!settings.headlessSound)
+            SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     }
     // SDL handles SIGINT itself as a quit event; keep the program's own handling.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -33,6 +34,10 @@ bool Platform::pumpEvents(Input& input) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) m_quit = true;
+        if (event.type == SDL_WINDOWEVENT && m_onFocus) {
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) m_onFocus(true);
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) m_onFocus(false);
+        }
         detail::processEvent(input, event);
     }
     return !m_quit;
