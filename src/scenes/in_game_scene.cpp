@@ -1,6 +1,7 @@
 #include "scenes/in_game_scene.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "core/script_camera_light_manager.h"
@@ -24,6 +25,8 @@
 #include "players/script_player_profiles.h"
 #include "players/script_save_game_manager.h"
 #include "players/script_ship_markers.h"
+#include "presentation/background_setup.h"
+#include "presentation/script_background_manager.h"
 #include "screens/play_type_selection_state.h"
 #include "screens/script_loading_screen_manager.h"
 #include "ships/script_rocket_ship.h"
@@ -93,6 +96,7 @@ void buildMatchScene(engine::Engine& e, bool testMode) {
                          scriptSaveGameManager::GetAddRubbleMultiplier());
 
     const int locals = std::clamp(PlayTypeSelectionState::sm_localPlayerCount, 1, kPlayerSlots);
+    const std::shared_ptr<BackgroundTemplates> backgrounds = BackgroundTemplates::Make();
     std::vector<scriptPlayer*> players;
     std::vector<scriptPlayerInput*> inputs;
     for (int k = 0; k < kPlayerSlots; ++k) {
@@ -111,9 +115,11 @@ void buildMatchScene(engine::Engine& e, bool testMode) {
         camera.setViewport(viewport);
         camera.setCullingMask(~engine::kUILayerMask);
         camera.setBackgroundColor({0.02f, 0.03f, 0.06f, 1});
+        LetBackgroundShowThrough(camera);
         cameraObject.addComponent<scriptCameraLightManager>();
         cameraObject.setActive(onScreen);
         player.m_camera = &cameraObject;
+        player.m_backgroundCamera = AddBackgroundSet(e, slot, k, viewport, onScreen, backgrounds).camera;
 
         engine::Interface ui = engine::makeInterface(e, "UIRoot");
         ui.rootObject->setParent(&slot, false);
