@@ -91,7 +91,7 @@ Color deepSpace(float u, float v) {
     Color c{0.006f, 0.008f, 0.022f, 1.0f};
     const float warp = fbm(31, u, v, 2, 3);
     const float cloud = fbm(32, u + warp * 0.5f, v - warp * 0.3f, 2, 5);
-    const float density = std::pow(std::max(0.0f, cloud * 1.6f - 0.45f), 2.0f);
+    const float density = 1.8f * std::pow(std::max(0.0f, cloud * 1.7f - 0.5f), 1.5f);
     const float hue = fbm(33, u, v, 2, 2);
     c = add(c, mix({0.06f, 0.09f, 0.26f}, {0.22f, 0.05f, 0.18f}, hue * 1.8f - 0.4f), density);
     const float dust = spots(34, u, v, 64, 0.22f, 0.12f);
@@ -165,8 +165,12 @@ Color PlateTexel(int look, float u, float v) {
 }
 
 std::shared_ptr<engine::Texture> MakePlateTexture(int look) {
-    return engine::Texture::generate(PLATE_TEXELS, PLATE_TEXELS,
-                                     [look](float u, float v) { return PlateTexel(look, u, v); });
+    auto texture = engine::Texture::generate(PLATE_TEXELS, PLATE_TEXELS,
+                                             [look](float u, float v) { return PlateTexel(look, u, v); });
+    // Soft art hides the nearest texel, and a software renderer stretches it without a
+    // scratch copy of the view per plate.
+    texture->setFilter(engine::TextureFilter::Nearest);
+    return texture;
 }
 
 }  // namespace background_looks

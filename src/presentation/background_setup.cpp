@@ -21,7 +21,7 @@ BackgroundSet AddBackgroundSet(engine::Engine& e, engine::GameObject& parent, in
     auto& camera = cameraObject.addComponent<engine::Camera>();
     camera.setViewport(viewport);
     camera.setDepth(kBackgroundCameraDepth);
-    camera.setCullingMask(scriptBackgroundManager::LAYER_BACKGROUND_MASK);
+    camera.setCullingMask(1u << scriptBackgroundManager::LayerFor(id));
     camera.setClearMode(engine::ClearMode::SolidColor);
     camera.setBackgroundColor(background_looks::GetLook(background_looks::LOOK_MENU).clearColor);
     cameraObject.setActive(onScreen);

@@ -172,11 +172,14 @@ void scriptBackgroundManager::RecreateBackground() {
     for (int i = 0; i < PLATES; ++i) {
         engine::GameObject& plate = engine().createObject("BackgroundPlate", &gameObject());
         plate.setTag(gameObject().tag());
-        plate.setLayer(LAYER_BACKGROUND);
+        plate.setLayer(LayerFor(m_iD));
         plate.addComponent<engine::MeshRenderer>(m_templates->m_plate, material);
         m_plates.emplace_back(&plate);
     }
     RepositionBackground();
+    // The plates always cover the view, so painting it first would only cost a fill.
+    if (engine::Camera* c = camera())
+        c->setClearMode(m_plates.empty() ? engine::ClearMode::SolidColor : engine::ClearMode::None);
 }
 
 void scriptBackgroundManager::RepositionBackground() {
@@ -241,7 +244,7 @@ void scriptBackgroundManager::RecreateStars(bool initCount) {
             m_starMesh->indices.push_back(i * 4 + k);
     engine::GameObject& field = engine().createObject("BackgroundStars", &gameObject());
     field.setTag(gameObject().tag());
-    field.setLayer(LAYER_BACKGROUND);
+    field.setLayer(LayerFor(m_iD));
     field.addComponent<engine::MeshRenderer>(
         m_starMesh, engine::Material::unlit(kStarDrawOrder, engine::BlendMode::Additive));
     m_starField = &field;

@@ -47,9 +47,14 @@ public:
     static constexpr float PLATE_WRAP_LIMIT = 6000.0f;
     static constexpr float PLATE_WRAP = 12000.0f;
     static constexpr float MENU_DRIFT_SPEED = 100.0f;
-    // The layer only background cameras draw.
+    // Each manager's plates and stars are on a layer of their own, which only its background
+    // camera draws: the views' backdrops share the same world places.
     static constexpr int LAYER_BACKGROUND = 20;
-    static constexpr unsigned LAYER_BACKGROUND_MASK = 1u << LAYER_BACKGROUND;
+    static constexpr int BACKGROUND_LAYERS = 5;  // view slots 0..3, then any other
+    static constexpr unsigned LAYER_BACKGROUND_MASK = ((1u << BACKGROUND_LAYERS) - 1u) << LAYER_BACKGROUND;
+    static constexpr int LayerFor(int id) {
+        return LAYER_BACKGROUND + (id >= 0 && id < BACKGROUND_LAYERS - 1 ? id : BACKGROUND_LAYERS - 1);
+    }
     // The background camera shows this many world units per screen pixel in every split, so
     // the backdrop keeps its scale whatever the size of the view.
     static constexpr float UNITS_PER_PIXEL = 3.0f;

@@ -56,6 +56,10 @@ TEST_F(Backgrounds, WithThreeLocalPlayersTheFourthManagerIsAZombieAndDrawsNothin
         EXPECT_FALSE(manager(k).m_zombie);
         EXPECT_EQ(manager(k).m_plates.size(), static_cast<size_t>(BM::PLATES));
         EXPECT_GT(manager(k).m_stars.size(), 0u);
+        // Each background camera sees its own plates only: the views' backdrops overlap in the world.
+        const engine::Camera& cam = *camera(k).getComponent<engine::Camera>();
+        for (int other = 0; other < 3; ++other)
+            EXPECT_EQ(cam.drawsLayer(manager(other).m_plates.front()->layer()), other == k);
     }
     EXPECT_TRUE(manager(3).m_zombie);
     EXPECT_FALSE(manager(3).IsWorking());
