@@ -166,7 +166,7 @@ void scriptBackgroundManager::RecreateBackground() {
     if (!m_templates)
         return;
     const int look = std::max(0, LookInUse());
-    engine::Material material = engine::Material::unlit(kPlateDrawOrder);
+    engine::Material material = engine::Material::unlit(kPlateDrawOrder, engine::BlendMode::Opaque);
     material.texture = m_templates->m_plateTextures[static_cast<size_t>(look)];
     m_plates.reserve(PLATES);
     for (int i = 0; i < PLATES; ++i) {
