@@ -1,7 +1,8 @@
 // A headless frame: four split-screen cameras over 400 terrain-like pieces and 1000 particles,
 // without backdrops (argument 0) or with a backdrop of plates and stars behind each view at
-// medium (1) or best (2) quality; and a display of 200 textured sprites, unturned or all turned a quarter (as
-// for a pilot seated at the side of a tablet).
+// medium (1) or best (2) quality, or of plates alone (3: stars off); and a display of 200
+// textured sprites, unturned or all turned a quarter (as for a pilot seated at the side of a
+// tablet).
 #include <benchmark/benchmark.h>
 
 #include "engine/core/engine.h"
@@ -32,6 +33,7 @@ void BM_RenderSplitScreenFrame(benchmark::State& state) {
     const bool backdrops = state.range(0) > 0;
     PlayTypeSelectionState::sm_localPlayerCount = 4;
     scriptSaveGameManager::sm_gfxQuality = state.range(0) > 1 ? 1.0f : 0.5f;
+    scriptSaveGameManager::sm_backgroundStars = state.range(0) != 3;
     const auto templates = BackgroundTemplates::Make();
     for (int i = 0; i < 4; ++i) {
         engine::GameObject& o = engine.createObject("camera");
@@ -63,6 +65,7 @@ void BM_RenderSplitScreenFrame(benchmark::State& state) {
         engine.createObject("particles").addComponent<engine::ParticleSystem>(ps);
     for (int i = 0; i < 30; ++i)
         particles.simulate(1.0f / 60.0f);
+    renderer.render(engine);  // generated textures are drawn and sent on first use: not timed
 
     for (auto _ : state) {
         particles.simulate(1.0f / 60.0f);
@@ -73,7 +76,7 @@ void BM_RenderSplitScreenFrame(benchmark::State& state) {
     scriptSaveGameManager::ResetStatics();
     PlayTypeSelectionState::ResetStatics();
 }
-BENCHMARK(BM_RenderSplitScreenFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderSplitScreenFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 void BM_RenderSpriteDisplay(benchmark::State& state) {
     engine::RenderSettings settings;

@@ -18,6 +18,10 @@ namespace {
 
 constexpr int kPlateDrawOrder = -200;
 constexpr int kStarDrawOrder = -199;
+// A star is one small triangle: at a few pixels it reads as a point of light, and a software
+// renderer sets up half as many triangles as for a diamond.
+constexpr size_t kStarCorners = 3;
+constexpr engine::Vec2 kStarShape[kStarCorners] = {{0.0f, 1.15f}, {-1.0f, -0.6f}, {1.0f, -0.6f}};
 
 engine::Color starColor(const background_looks::StarLook& look, const scriptBackgroundStar& star,
                         float colorMin, float colorMax) {
@@ -236,12 +240,11 @@ void scriptBackgroundManager::RecreateStars(bool initCount) {
     for (size_t i = 0; i < m_stars.size(); ++i)
         m_stars[i].m_tint = static_cast<int>(i) % std::max(1, look.tintCount);
     m_starMesh = std::make_shared<engine::Mesh>();
-    m_starMesh->vertices.resize(m_stars.size() * 4);
-    m_starMesh->colors.resize(m_stars.size() * 4);
-    m_starMesh->indices.reserve(m_stars.size() * 6);
-    for (uint32_t i = 0; i < static_cast<uint32_t>(m_stars.size()); ++i)
-        for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u})
-            m_starMesh->indices.push_back(i * 4 + k);
+    m_starMesh->vertices.resize(m_stars.size() * kStarCorners);
+    m_starMesh->colors.resize(m_stars.size() * kStarCorners);
+    m_starMesh->indices.resize(m_stars.size() * kStarCorners);
+    for (size_t i = 0; i < m_starMesh->indices.size(); ++i)
+        m_starMesh->indices[i] = static_cast<uint32_t>(i);
     engine::GameObject& field = engine().createObject("BackgroundStars", &gameObject());
     field.setTag(gameObject().tag());
     field.setLayer(LayerFor(m_iD));
@@ -276,13 +279,11 @@ void scriptBackgroundManager::writeStar(size_t i) {
     const scriptBackgroundStar& star = m_stars[i];
     const float half = 0.5f * engine::lerp(look.sizeNear, look.sizeFar, star.MaterialDepth());
     const engine::Vec3 p = star.m_position;
-    engine::Vec3* v = &m_starMesh->vertices[i * 4];
-    v[0] = {p.x - half, p.y, p.z};
-    v[1] = {p.x, p.y - half, p.z};
-    v[2] = {p.x + half, p.y, p.z};
-    v[3] = {p.x, p.y + half, p.z};
+    engine::Vec3* v = &m_starMesh->vertices[i * kStarCorners];
+    for (size_t k = 0; k < kStarCorners; ++k)
+        v[k] = {p.x + kStarShape[k].x * half, p.y + kStarShape[k].y * half, p.z};
     const engine::Color color = starColor(look, star, m_starsColorMin, m_starsColorMax);
-    std::fill_n(&m_starMesh->colors[i * 4], 4, color);
+    std::fill_n(&m_starMesh->colors[i * kStarCorners], kStarCorners, color);
 }
 
 void scriptBackgroundManager::wrapStars(engine::Vec3 c) {
