@@ -1,6 +1,8 @@
-// A headless frame: four split-screen cameras over 400 terrain-like pieces and 1000 particles;
-// and a display of 200 textured sprites, unturned or all turned a quarter (as for a pilot
-// seated at the side of a tablet).
+// A headless frame: four split-screen cameras over 400 terrain-like pieces and 1000 particles,
+// without backdrops (argument 0) or with a backdrop of plates and stars behind each view at
+// medium (1) or best (2) quality, or of plates alone (3: stars off); and a display of 200
+// textured sprites, unturned or all turned a quarter (as for a pilot seated at the side of a
+// tablet).
 #include <benchmark/benchmark.h>
 
 #include "engine/core/engine.h"
@@ -9,6 +11,10 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
+#include "players/script_save_game_manager.h"
+#include "presentation/background_setup.h"
+#include "presentation/script_background_manager.h"
+#include "screens/play_type_selection_state.h"
 
 namespace {
 
@@ -24,13 +30,25 @@ void BM_RenderSplitScreenFrame(benchmark::State& state) {
                                              {0.5f, 0.5f, 0.5f, 0.5f},
                                              {0.0f, 0.0f, 0.5f, 0.5f},
                                              {0.5f, 0.0f, 0.5f, 0.5f}};
+    const bool backdrops = state.range(0) > 0;
+    PlayTypeSelectionState::sm_localPlayerCount = 4;
+    scriptSaveGameManager::sm_gfxQuality = state.range(0) > 1 ? 1.0f : 0.5f;
+    scriptSaveGameManager::sm_backgroundStars = state.range(0) != 3;
+    const auto templates = BackgroundTemplates::Make();
     for (int i = 0; i < 4; ++i) {
         engine::GameObject& o = engine.createObject("camera");
         o.transform().setPosition({static_cast<float>(i) * 300.0f, 0.0f, -1100.0f});
         engine::Camera& c = o.addComponent<engine::Camera>();
         c.setViewport(quarters[i]);
         c.setOrthographicSize(500.0f);
+        if (!backdrops)
+            continue;
+        LetBackgroundShowThrough(c);
+        BackgroundSet set =
+            AddBackgroundSet(engine, engine.createObject("slot"), i, quarters[i], true, templates);
+        set.camera->transform().setPosition({static_cast<float>(i) * 90.0f, 0.0f, -1100.0f});
     }
+    engine.runFrames(2);  // the backdrops build one frame after they start
     auto piece = engine::Mesh::makePolygon({{-40, -30}, {40, -35}, {50, 20}, {0, 45}, {-45, 25}});
     for (int i = 0; i < 400; ++i) {
         engine::GameObject& o = engine.createObject("land");
@@ -47,14 +65,18 @@ void BM_RenderSplitScreenFrame(benchmark::State& state) {
         engine.createObject("particles").addComponent<engine::ParticleSystem>(ps);
     for (int i = 0; i < 30; ++i)
         particles.simulate(1.0f / 60.0f);
+    renderer.render(engine);  // generated textures are drawn and sent on first use: not timed
 
     for (auto _ : state) {
         particles.simulate(1.0f / 60.0f);
         renderer.render(engine);
     }
     state.counters["triangles"] = renderer.lastFrame().triangles;
+    state.counters["cameras"] = renderer.lastFrame().cameras;
+    scriptSaveGameManager::ResetStatics();
+    PlayTypeSelectionState::ResetStatics();
 }
-BENCHMARK(BM_RenderSplitScreenFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderSplitScreenFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 void BM_RenderSpriteDisplay(benchmark::State& state) {
     engine::RenderSettings settings;

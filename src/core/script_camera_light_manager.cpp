@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "core/script_player.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
+#include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 
 void scriptCameraLightManager::awake() {
@@ -28,10 +30,26 @@ bool scriptCameraLightManager::IsHidden(const engine::GameObject* object) const 
                        [object](const engine::Ref<engine::GameObject>& r) { return r.get() == object; });
 }
 
+void scriptCameraLightManager::switchLight(engine::GameObject* light, bool on) {
+    if (!light)
+        return;
+    if (engine::Light* l = light->getComponent<engine::Light>())
+        if (l->enabled() != on)
+            l->setEnabled(on);
+}
+
 void scriptCameraLightManager::BeforeRender() {
+    for (const engine::Ref<engine::GameObject>& light : m_ignoreLights)
+        switchLight(light.get(), false);
+    switchLight(m_showLight.get(), true);
+    if (m_player)
+        m_myRocketShip = m_player->m_rocketShip;
+    const engine::GameObject* mine = m_myRocketShip.get();
     // A hidden ship that was destroyed leaves the list.
     std::erase_if(m_hiddenTransforms, [](const engine::Ref<engine::GameObject>& r) { return !r; });
     for (const engine::Ref<engine::GameObject>& hidden : m_hiddenTransforms) {
+        if (hidden.get() == mine)
+            continue;
         m_found.clear();
         hidden->getComponentsInChildren(m_found);
         for (engine::MeshRenderer* renderer : m_found)

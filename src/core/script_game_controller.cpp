@@ -16,6 +16,7 @@
 #include "engine/net/network_events.h"
 #include "engine/physics_scene/physics_scene.h"
 #include "players/script_player_profiles.h"
+#include "presentation/script_background_manager.h"
 #include "presentation/script_bgm_manager.h"
 #include "screens/play_type_selection_state.h"
 #include "screens/scene_names.h"
@@ -402,10 +403,12 @@ void scriptGameController::lateUpdate() {
     for (int k = 0; k < static_cast<int>(m_players.size()); ++k)
         if (RunsSlot(k))
             ROVOD_PlayerAfterFrame(*m_players[static_cast<size_t>(k)], dt);
-    if (++m_loadingScreenFrames == 3)
+    if (++m_loadingScreenFrames == 3) {
         for (engine::GameObject* cover : m_loadingScreens)
             if (cover && cover->activeSelf())
                 cover->setActive(false);
+        scriptBackgroundManager::RepositionAll();
+    }
 }
 
 void scriptGameController::onDisable() {

@@ -21,6 +21,7 @@
 #include "engine/ui/ui_camera.h"
 #include "engine/ui/ui_root.h"
 #include "players/script_player_profiles.h"
+#include "presentation/safe_zone_manager_script.h"
 #include "screens/play_type_selection_state.h"
 #include "ships/rocket_ship_factory.h"
 #include "ships/script_rocket_ship.h"
@@ -515,4 +516,5 @@ void scriptGameController::ROVOD_InitializeLocalPlayersGUI() {
         if (player->m_light)
             player->m_light->setActive(onScreen);
     }
+    SafeZoneManagerScript::ApplySafeZone(1.0f);
 }

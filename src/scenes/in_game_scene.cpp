@@ -1,6 +1,7 @@
 #include "scenes/in_game_scene.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "core/script_camera_light_manager.h"
@@ -12,6 +13,7 @@
 #include "engine/input/input.h"
 #include "engine/net/network_view.h"
 #include "engine/render/camera.h"
+#include "engine/render/light.h"
 #include "engine/render/text_mesh.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_camera.h"
@@ -25,6 +27,9 @@
 #include "players/script_player_profiles.h"
 #include "players/script_save_game_manager.h"
 #include "players/script_ship_markers.h"
+#include "presentation/background_setup.h"
+#include "presentation/display_setup.h"
+#include "presentation/script_background_manager.h"
 #include "screens/play_type_selection_state.h"
 #include "screens/script_loading_screen_manager.h"
 #include "ships/script_rocket_ship.h"
@@ -86,6 +91,18 @@ void addCaptions(engine::Engine& e, engine::GameObject& uiRoot) {
     }
 }
 
+// The light that follows a pilot's camera (the match moves it).
+engine::GameObject& addPilotLight(engine::Engine& e, engine::GameObject& slot, bool onScreen) {
+    engine::GameObject& o = e.createObject("Light", &slot);
+    o.transform().setPosition({0, 0, -300});
+    auto& light = o.addComponent<engine::Light>();
+    light.setColor({1.0f, 0.95f, 0.85f, 1.0f});
+    light.setRange(2600);
+    light.setIntensity(0.6f);
+    o.setActive(onScreen);
+    return o;
+}
+
 void buildMatchScene(engine::Engine& e, bool testMode) {
     engine::GameObject& controllerObject = e.createObject("GameController");
     controllerObject.addComponent<engine::NetworkView>().setViewId(scriptGameController::VIEW_ID);
@@ -94,8 +111,11 @@ void buildMatchScene(engine::Engine& e, bool testMode) {
                          scriptSaveGameManager::GetAddRubbleMultiplier());
 
     const int locals = std::clamp(PlayTypeSelectionState::sm_localPlayerCount, 1, kPlayerSlots);
+    const std::shared_ptr<BackgroundTemplates> backgrounds = BackgroundTemplates::Make();
     std::vector<scriptPlayer*> players;
     std::vector<scriptPlayerInput*> inputs;
+    std::vector<scriptCameraLightManager*> viewLightManagers;
+    std::vector<engine::GameObject*> displayCameras;
     for (int k = 0; k < kPlayerSlots; ++k) {
         engine::GameObject& slot = e.createObject("Player" + std::to_string(k + 1));
         auto& player = slot.addComponent<scriptPlayer>();
@@ -112,11 +132,17 @@ void buildMatchScene(engine::Engine& e, bool testMode) {
         camera.setViewport(viewport);
         camera.setCullingMask(~engine::kUILayerMask);
         camera.setBackgroundColor({0.02f, 0.03f, 0.06f, 1});
-        cameraObject.addComponent<scriptCameraLightManager>();
+        LetBackgroundShowThrough(camera);
+        auto& viewLights = cameraObject.addComponent<scriptCameraLightManager>();
         if (k == 0)  // effects fade with their distance from the first pilot's view
             cameraObject.addComponent<engine::AudioListener>();
         cameraObject.setActive(onScreen);
         player.m_camera = &cameraObject;
+        player.m_backgroundCamera = AddBackgroundSet(e, slot, k, viewport, onScreen, backgrounds).camera;
+        player.m_light = &addPilotLight(e, slot, onScreen);
+        viewLights.m_player = &player;
+        viewLights.m_showLight = player.m_light;
+        viewLightManagers.push_back(&viewLights);
 
         engine::Interface ui = engine::makeInterface(e, "UIRoot");
         ui.rootObject->setParent(&slot, false);
@@ -127,6 +153,8 @@ void buildMatchScene(engine::Engine& e, bool testMode) {
         hud::BuildHUDLayout(*ui.rootObject);
         ui.rootObject->setActive(onScreen);
         player.m_uiRoot = ui.rootObject;
+        displayCameras.insert(displayCameras.end(),
+                              {&cameraObject, player.m_backgroundCamera, &ui.camera->gameObject()});
         players.push_back(&player);
 
         auto& input = slot.addComponent<scriptPlayerInput>();
@@ -138,6 +166,12 @@ void buildMatchScene(engine::Engine& e, bool testMode) {
         slot.addComponent<scriptShipMarkers>().m_player = &player;
         inputs.push_back(&input);
     }
+    // Each view lights only with its own pilot's light.
+    for (scriptCameraLightManager* view : viewLightManagers)
+        for (const scriptPlayer* other : players)
+            if (other->m_light != view->m_showLight.get())
+                view->m_ignoreLights.emplace_back(other->m_light);
+    AddDisplayHelpers(e, displayCameras);
 
     auto& controller = controllerObject.addComponent<scriptGameController>();
     controller.m_players = players;

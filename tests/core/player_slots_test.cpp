@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "../support/match_globals.h"
+#include "core/script_camera_light_manager.h"
 #include "core/script_game_controller.h"
 #include "core/script_match_data.h"
 #include "core/script_player.h"
@@ -14,7 +15,9 @@
 #include "engine/core/engine.h"
 #include "engine/net/in_process_transport.h"
 #include "engine/net/network.h"
+#include "engine/render/camera.h"
 #include "players/script_player_profiles.h"
+#include "presentation/script_background_manager.h"
 #include "scenes/register_scenes.h"
 #include "screens/play_type_selection_state.h"
 #include "screens/scene_names.h"
@@ -194,6 +197,37 @@ TEST_F(MatchSlotsTest, ShipsAppearAtSeparateSpawnPointsAndComeBackTwoSecondsAfte
     ASSERT_NE(slot(0).RocketShip(), nullptr);
     // The free point is the one far from the other ship.
     EXPECT_NEAR(slot(0).RocketShip()->Position().x, -b->Position().x, 1e-3);
+}
+
+TEST_F(MatchSlotsTest, EveryLocalViewShowsItsOwnBackdropAndLightBehindTheTerrain) {
+    start(3);
+    step(5);
+    EXPECT_EQ(scriptBackgroundManager::sm_instances.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        engine::GameObject* background = slot(k).m_backgroundCamera;
+        ASSERT_NE(background, nullptr);
+        EXPECT_TRUE(background->activeInHierarchy());
+        const engine::Camera& play = *slot(k).m_camera->getComponent<engine::Camera>();
+        const engine::Camera& back = *background->getComponent<engine::Camera>();
+        EXPECT_EQ(play.clearMode(), engine::ClearMode::None);
+        EXPECT_LT(back.depth(), play.depth());
+        EXPECT_EQ(back.viewport(), play.viewport());
+        EXPECT_FALSE(play.cullingMask() & scriptBackgroundManager::LAYER_BACKGROUND_MASK);
+        // The backdrop scrolls at 0.3 times the view.
+        const engine::Vec3 c = slot(k).m_camera->transform().position();
+        const engine::Vec3 b = background->transform().position();
+        EXPECT_NEAR(b.x, c.x * scriptBackgroundManager::BACKGROUND_CAMERA_SPEED, 1e-2);
+        EXPECT_NEAR(b.y, c.y * scriptBackgroundManager::BACKGROUND_CAMERA_SPEED, 1e-2);
+        // Only this pilot's light lights this view.
+        ASSERT_NE(slot(k).m_light, nullptr);
+        EXPECT_TRUE(slot(k).m_light->activeInHierarchy());
+        const auto& lights = *slot(k).m_camera->getComponent<scriptCameraLightManager>();
+        EXPECT_EQ(lights.m_showLight.get(), slot(k).m_light);
+        EXPECT_EQ(lights.m_ignoreLights.size(), 3u);
+    }
+    EXPECT_FALSE(slot(3).m_backgroundCamera->activeInHierarchy());
+    EXPECT_FALSE(slot(3).m_light->activeInHierarchy());
 }
 
 TEST_F(MatchSlotsTest, HeldTurnsGoLeftPressesBothGoRightAndTypeChangesKeepTheGround) {

@@ -57,6 +57,16 @@ public:
                     return t;
         return nullptr;
     }
+    // Appends (does not clear) every T on an active object, or on any object when asked.
+    template <typename T>
+    void findComponents(std::vector<T*>& out, bool includeInactive = false) const {
+        for (const auto& o : m_objects)
+            if (o->isAlive() && (includeInactive || o->activeInHierarchy()))
+                for (const auto& c : o->components())
+                    if (c->isAlive())
+                        if (T* t = dynamic_cast<T*>(c.get()))
+                            out.push_back(t);
+    }
     size_t liveObjectCount() const;
 
     // --- templates: a copy of a template is a call of its builder

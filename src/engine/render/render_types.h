@@ -6,7 +6,8 @@
 
 namespace engine {
 
-enum class BlendMode { Alpha, Additive };
+// Opaque replaces what is below (art that covers its whole area, such as backdrops).
+enum class BlendMode { Alpha, Additive, Opaque };
 
 // Axis-aligned box; empty until a point is added.
 struct Bounds {

@@ -287,8 +287,9 @@ void Renderer::render(Engine& engine) {
                 if (!texture)
                     continue;
             }
-            const SDL_BlendMode mode =
-                batch.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+            const SDL_BlendMode mode = batch.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD
+                                       : batch.blend == BlendMode::Opaque ? SDL_BLENDMODE_NONE
+                                                                          : SDL_BLENDMODE_BLEND;
             if (texture)
                 SDL_SetTextureBlendMode(texture, mode);
             else

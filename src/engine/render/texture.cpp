@@ -99,6 +99,10 @@ float valueNoise(uint32_t seed, float x, float y, int period) {
 
 }  // namespace
 
+float tilingNoise(uint32_t seed, float x, float y, int period) {
+    return valueNoise(seed, x, y, period);
+}
+
 TextureGenerator gradient(Color bottom, Color top) {
     return [bottom, top](float, float v) { return mix(bottom, top, v); };
 }

@@ -80,6 +80,9 @@ TextureGenerator noise(uint32_t seed, float cells, Color a, Color b);
 TextureGenerator rock(uint32_t seed, Color base, Color dark);
 // A round spot fading to transparent at the edge (particles, glows).
 TextureGenerator softDisc(Color color = {});
+// Smooth value noise 0..1 at (x, y) in lattice cells that repeats every `period` cells, for
+// generators whose textures must tile without seams.
+float tilingNoise(uint32_t seed, float x, float y, int period);
 }  // namespace textures
 
 }  // namespace engine

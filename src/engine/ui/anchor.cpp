@@ -52,8 +52,19 @@ void Anchor::setCamera(UICamera* camera) {
     m_camera = Ref<UICamera>(camera);
 }
 
+UICamera* Anchor::camera() const {
+    UICamera* cam = m_camera.get();
+    for (const GameObject* o = &gameObject(); o && !cam; o = o->parent()) {
+        cam = o->getComponent<UICamera>();
+        if (!cam)
+            if (const UIRoot* r = o->getComponent<UIRoot>())
+                cam = r->camera();
+    }
+    return cam;
+}
+
 bool Anchor::apply() {
-    const Vec2 f = anchorFraction(m_side);
+    const Vec2 f = anchorFraction(m_side) + m_relativeOffset;
     Transform& t = transform();
     const float z = t.position().z;
     if (m_containerSet) {
@@ -64,15 +75,7 @@ bool Anchor::apply() {
         t.setPosition({p.x + m_offset.x, p.y + m_offset.y, z});
         return true;
     }
-    UICamera* cam = m_camera.get();
-    if (!cam) {
-        for (const GameObject* o = &gameObject(); o && !cam; o = o->parent()) {
-            cam = o->getComponent<UICamera>();
-            if (!cam)
-                if (const UIRoot* r = o->getComponent<UIRoot>())
-                    cam = r->camera();
-        }
-    }
+    UICamera* cam = camera();
     if (!cam)
         return false;
     const Vec2 area = cam->areaSize();

@@ -29,10 +29,16 @@ public:
     void setSide(AnchorSide side) { m_side = side; }
     Vec2 offset() const { return m_offset; }
     void setOffset(Vec2 offset) { m_offset = offset; }
+    // A further offset in fractions of the area's width and height (a screen inset that
+    // keeps its share of the screen at any resolution).
+    Vec2 relativeOffset() const { return m_relativeOffset; }
+    void setRelativeOffset(Vec2 fraction) { m_relativeOffset = fraction; }
     // Anchor to this widget's rectangle instead of the screen; null: the screen.
     void setContainer(Widget* container);
     // The interface camera whose screen area is used; unset: the one above this object.
     void setCamera(UICamera* camera);
+    // The interface camera this anchor measures against (set, or found above it), or null.
+    UICamera* camera() const;
 
     // Moves the object now; false when there is nothing to anchor to.
     bool apply();
@@ -44,6 +50,7 @@ protected:
 private:
     AnchorSide m_side = AnchorSide::Center;
     Vec2 m_offset;
+    Vec2 m_relativeOffset;
     Ref<Widget> m_container;
     bool m_containerSet = false;
     Ref<UICamera> m_camera;
