@@ -59,6 +59,7 @@ struct GameApp::Services {
         rs.width = o.width;
         rs.height = o.height;
         rs.headless = o.headless;
+        rs.softwareRenderer = o.softwareRenderer;
         return rs;
     }
 

@@ -32,6 +32,7 @@ TEST(AppOptions, NoOptionsStartOneHumanAgainstThreeAiPilots) {
     EXPECT_TRUE(r.options.levels.empty());
     EXPECT_FALSE(r.options.timeLimitM);  // the saved setting decides
     EXPECT_EQ(r.options.speed, 1);
+    EXPECT_FALSE(r.options.softwareRenderer);
 }
 
 TEST(AppOptions, MatchOptionsAreTakenAsGiven) {
@@ -57,6 +58,12 @@ TEST(AppOptions, AiCountAndAiOnly) {
     ASSERT_FALSE(demo.exit);
     EXPECT_TRUE(demo.options.aiOnly);
     EXPECT_EQ(demo.options.split, app::SplitMode::Tablet);
+}
+
+TEST(AppOptions, TheRendererIsChosenByName) {
+    EXPECT_TRUE(parse({"--renderer", "software"}).options.softwareRenderer);
+    EXPECT_TRUE(parse({"--renderer", "Software"}).options.softwareRenderer);
+    EXPECT_FALSE(parse({"--renderer", "accelerated"}).options.softwareRenderer);
 }
 
 TEST(AppOptions, SingleScreensStartNoMatch) {
@@ -86,6 +93,7 @@ TEST(AppOptions, RefusedCombinationsAndValues) {
         {{"--frames", "-3"}, "no negative frame count"},
         {{"--scene", "sceneProfiles", "--humans", "2"}, "a single screen plays no match"},
         {{"--no-such-option"}, "unknown option"},
+        {{"--renderer", "vulkan"}, "unknown renderer"},
     };
     for (const auto& c : kCases) {
         const app::ParseResult r = parse(c.args);

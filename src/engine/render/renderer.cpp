@@ -76,17 +76,19 @@ struct Renderer::Device {
             flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width,
                                   s.height, flags);
-        if (window && !headless)
+        if (window && !headless && !s.softwareRenderer)
             renderer = SDL_CreateRenderer(window, -1,
                                           SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
                                               (s.vsync ? Uint32{SDL_RENDERER_PRESENTVSYNC} : 0u));
         if (window && !renderer) {
             // Headless, the window's pixels stay in memory: asking SDL to present them
-            // through an accelerated renderer would only load the system's GL stack.
-            if (headless)
+            // through an accelerated renderer would only load the system's GL stack. The same
+            // holds for a window drawn in software on purpose.
+            const bool noGl = headless || s.softwareRenderer;
+            if (noGl)
                 SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-            if (headless)
+            if (noGl)
                 SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
         }
         if (renderer)

@@ -32,6 +32,10 @@ struct RenderSettings {
     bool headless = false;
     // SDL video driver to ask for; empty: SDL's choice, or "offscreen" when headless.
     std::string videoDriver;
+    // A window drawn by SDL's own software renderer: no GL stack is loaded, which on a machine
+    // without a GPU (where GL is itself a software rasteriser) holds about a third of the memory,
+    // but fills pixels on one thread.
+    bool softwareRenderer = false;
     TextSettings text;
 };
 
