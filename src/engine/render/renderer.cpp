@@ -174,12 +174,24 @@ static SDL_Texture* uploadTexture(SDL_Renderer* renderer, const Texture& texture
         }
     }
     SDL_UpdateTexture(sdl, nullptr, pixels.data(), w * 4);
+    bool opaque = true;
+    for (size_t i = 3; i < pixels.size() && opaque; i += 4)
+        opaque = pixels[i] == 255;
     SDL_SetTextureScaleMode(
         sdl, texture.filter() == TextureFilter::Nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     dev->version = texture.version();
     dev->divisor = effective;
+    dev->opaque = opaque;
     ++uploads;
     return sdl;
+}
+
+static bool opaqueVertices(const std::vector<DrawVertex>& v, const std::vector<int>& indices,
+                           const DrawBatch& batch) {
+    for (int k = batch.firstIndex; k < batch.firstIndex + batch.indexCount; ++k)
+        if (v[static_cast<size_t>(indices[static_cast<size_t>(k)])].a != 255)
+            return false;
+    return true;
 }
 
 // A quarter-turned sprite through SDL's own turned copy, which turns it texel for texel.
@@ -271,8 +283,13 @@ void Renderer::render(Engine& engine) {
                 if (!texture)
                     continue;
             }
-            const SDL_BlendMode mode =
-                batch.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+            SDL_BlendMode mode = batch.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+            // Opaque texels under opaque vertex colours cover what is beneath whatever the blend:
+            // copying them skips reading the target, which is most of a software fill's cost
+            // (the terrain is most of each view).
+            if (mode == SDL_BLENDMODE_BLEND && texture && batch.sprite < 0 &&
+                batch.texture->deviceTexture()->opaque && opaqueVertices(v, indices, batch))
+                mode = SDL_BLENDMODE_NONE;
             if (texture)
                 SDL_SetTextureBlendMode(texture, mode);
             else
