@@ -13,18 +13,19 @@ runs="${RUNS:-11}"
 data="$(mktemp -d)"
 xpid=""
 cleanup() {
-  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
+  if [ -n "$xpid" ]; then kill "$xpid" 2>/dev/null || true; wait "$xpid" 2>/dev/null || true; fi
   rm -rf "$data"
 }
 trap cleanup EXIT
 
-median_ms() {  # runs the game $runs times with the environment given, prints the median in ms
-  local times=()
+median_ms() {  # runs the game $runs times with the variable $1 and options $2.., prints the median in ms
+  local times=() setting="$1"
+  shift
   for _ in $(seq "$runs"); do
     local t0 t1
     t0=$(date +%s%N)
-    env "$@" SDL_AUDIODRIVER=dummy "$game" --data-dir "$data" --scene sceneFirst --frames 1 \
-      --width 1920 --height 1080 >/dev/null
+    env "$setting" SDL_AUDIODRIVER=dummy "$game" --data-dir "$data" --scene sceneFirst --frames 1 \
+      --width 1920 --height 1080 "$@" >/dev/null
     t1=$(date +%s%N)
     times+=($(((t1 - t0) / 1000000)))
   done
@@ -39,5 +40,7 @@ if command -v Xvfb >/dev/null; then
   exec 3< <(Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp 2>/dev/null)
   xpid=$!
   read -r -t 10 display <&3 || { echo "startup.sh: Xvfb did not start" >&2; exit 1; }
-  echo "startup Xvfb window 1920x1080: median $(median_ms SDL_VIDEODRIVER=x11 DISPLAY=":$display") ms over $runs runs"
+  export DISPLAY=":$display"
+  echo "startup Xvfb window 1920x1080: median $(median_ms SDL_VIDEODRIVER=x11) ms over $runs runs"
+  echo "startup Xvfb window 1920x1080, --renderer software: median $(median_ms SDL_VIDEODRIVER=x11 --renderer software) ms over $runs runs"
 fi
