@@ -50,7 +50,8 @@ void BM_TerrainCut200(benchmark::State& state) {
 }
 BENCHMARK(BM_TerrainCut200);
 
-// The solver's share of a cut: the piece's collider made again from a 200-point outline.
+// The solver's share of a cut that touched nothing: the piece's collider given its 200-point
+// outline again (cleaned and matched, every chain kept).
 void BM_TerrainColliderRebuild200(benchmark::State& state) {
     engine::Engine e;
     scriptPolygonManager& manager = createPolygonManager(e, 0, 0.0f);

@@ -84,6 +84,13 @@ ParseResult parseAppOptions(int argc, char** argv) {
     cli.add_option("--height", o.height, "Window height in pixels")
         ->check(CLI::Range(120, 16384))
         ->group("Running");
+    std::string renderer = "accelerated";
+    cli.add_option(
+           "--renderer", renderer,
+           "How a window is drawn: accelerated (the system's GL, the default) or software (SDL's own "
+           "renderer: no GL stack loaded, far less memory where GL has no GPU, but slower large windows)")
+        ->check(CLI::IsMember({"accelerated", "software"}, CLI::ignore_case))
+        ->group("Running");
 
     const char* match = "Local match";
     auto* matchOption =
@@ -178,6 +185,9 @@ ParseResult parseAppOptions(int argc, char** argv) {
             o.quickStart = true;
     if (!o.resultsJson.empty())
         o.quickStart = true;
+    std::transform(renderer.begin(), renderer.end(), renderer.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    o.softwareRenderer = renderer == "software";
     static const std::map<std::string, SplitMode> kSplits = {{"vertical", SplitMode::Vertical},
                                                              {"horizontal", SplitMode::Horizontal},
                                                              {"tablet", SplitMode::Tablet}};

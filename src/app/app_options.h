@@ -24,7 +24,8 @@ struct AppOptions {
     std::string screenshot;           // save the last frame here as PNG
     int width = 1280;                 // window size in pixels
     int height = 720;
-    int speed = 1;  // game steps of 1/60 s per drawn frame
+    bool softwareRenderer = false;  // --renderer software: SDL's own renderer, no GL stack
+    int speed = 1;                  // game steps of 1/60 s per drawn frame
 
     // The local match the game starts with, until the menus exist.
     static constexpr int DEFAULT_LEVEL = 2;

@@ -71,6 +71,7 @@ struct GameApp::Services {
         rs.height = o.height;
         rs.headless = o.headless;
         rs.requireWindow = !o.headless;
+        rs.softwareRenderer = o.softwareRenderer;
         return rs;
     }
 

@@ -37,6 +37,7 @@ TEST(AppOptions, NoOptionsOpenTheMenusAndMatchStartsOneHumanAgainstThreeAiPilots
     EXPECT_TRUE(r.options.levels.empty());
     EXPECT_FALSE(r.options.timeLimitM);  // the saved setting decides
     EXPECT_EQ(r.options.speed, 1);
+    EXPECT_FALSE(r.options.softwareRenderer);
 }
 
 TEST(AppOptions, MatchOptionsAreTakenAsGiven) {
@@ -85,6 +86,12 @@ TEST(AppOptions, AnyMatchOptionGoesStraightIntoAMatch) {
     EXPECT_FALSE(parse({"--headless", "--frames", "5", "--seed", "3"}).options.startsMatch());
 }
 
+TEST(AppOptions, TheRendererIsChosenByName) {
+    EXPECT_TRUE(parse({"--renderer", "software"}).options.softwareRenderer);
+    EXPECT_TRUE(parse({"--renderer", "Software"}).options.softwareRenderer);
+    EXPECT_FALSE(parse({"--renderer", "accelerated"}).options.softwareRenderer);
+}
+
 TEST(AppOptions, SingleScreensStartNoMatch) {
     EXPECT_FALSE(parse({"--scene", "sceneProfiles"}).options.startsMatch());
     EXPECT_FALSE(parse({"--ui-demo"}).options.startsMatch());
@@ -113,6 +120,7 @@ TEST(AppOptions, RefusedCombinationsAndValues) {
         {{"--scene", "sceneProfiles", "--humans", "2"}, "a single screen plays no match"},
         {{"--scene", "sceneMainMenu", "--match"}, "a single screen plays no match"},
         {{"--no-such-option"}, "unknown option"},
+        {{"--renderer", "vulkan"}, "unknown renderer"},
     };
     for (const auto& c : kCases) {
         const app::ParseResult r = parse(c.args);

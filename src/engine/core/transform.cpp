@@ -7,6 +7,10 @@
 namespace engine {
 
 Vec2 rotateDegrees(Vec2 v, float degrees) {
+    // Most objects are never turned: the same result without a sine and a cosine per point
+    // (terrain outlines go through here vertex by vertex).
+    if (degrees == 0.0f)
+        return v;
     const float r = degrees * kDegToRad;
     const float c = std::cos(r);
     const float s = std::sin(r);

@@ -104,32 +104,34 @@ ColliderId PhysicsWorld::createCircle(BodyId bodyId, const CircleDef& def) {
     return s.finishCollider(index);
 }
 
-ColliderId PhysicsWorld::createPolygon(BodyId bodyId, const PolygonDef& def) {
-    WorldState& s = *m_state;
-    if (s.liveBody(bodyId) == nullptr || !validCommon(def)) {
-        return {};
-    }
-    const float minEdge = minEdgeUnits(s.scale);
-    std::vector<Vec2> outline = def.outline;
+namespace {
+
+// The outline and holes as the solver's records keep them: cleaned, the outline counter-clockwise,
+// holes clockwise (solid on their outside). False when the outline itself is degenerate.
+bool prepareLoops(const PolygonDef& def, float minEdge, std::vector<Vec2>& outline,
+                  std::vector<std::vector<Vec2>>& holes) {
+    outline = def.outline;
     if (!cleanOutline(outline, minEdge)) {
-        return {};
+        return false;
     }
     if (signedArea(outline) < 0.0f) {
         std::reverse(outline.begin(), outline.end());
     }
-    std::vector<std::vector<Vec2>> holes;
+    holes.clear();
     for (const auto& h : def.holes) {
         std::vector<Vec2> hole = h;
         if (!cleanOutline(hole, minEdge)) {
             continue;  // a degenerate hole is no hole
         }
         if (signedArea(hole) > 0.0f) {
-            std::reverse(hole.begin(), hole.end());  // holes run clockwise: solid on their outside
+            std::reverse(hole.begin(), hole.end());
         }
         holes.push_back(std::move(hole));
     }
-    const uint32_t index = s.allocateCollider(bodyId.index, ColliderKind::Polygon, def);
-    ColliderSlot& c = s.colliders[index];
+    return true;
+}
+
+void storeLoops(ColliderSlot& c, std::vector<Vec2>&& outline, std::vector<std::vector<Vec2>>&& holes) {
     c.outline = std::move(outline);
     c.holes = std::move(holes);
     c.outlineMin = c.outlineMax = c.outline.front();
@@ -137,7 +139,73 @@ ColliderId PhysicsWorld::createPolygon(BodyId bodyId, const PolygonDef& def) {
         c.outlineMin = {std::min(c.outlineMin.x, p.x), std::min(c.outlineMin.y, p.y)};
         c.outlineMax = {std::max(c.outlineMax.x, p.x), std::max(c.outlineMax.y, p.y)};
     }
+}
+
+}  // namespace
+
+ColliderId PhysicsWorld::createPolygon(BodyId bodyId, const PolygonDef& def) {
+    WorldState& s = *m_state;
+    if (s.liveBody(bodyId) == nullptr || !validCommon(def)) {
+        return {};
+    }
+    std::vector<Vec2> outline;
+    std::vector<std::vector<Vec2>> holes;
+    if (!prepareLoops(def, minEdgeUnits(s.scale), outline, holes)) {
+        return {};
+    }
+    const uint32_t index = s.allocateCollider(bodyId.index, ColliderKind::Polygon, def);
+    storeLoops(s.colliders[index], std::move(outline), std::move(holes));
     return s.finishCollider(index);
+}
+
+bool PhysicsWorld::setPolygonShape(ColliderId id, const PolygonDef& def) {
+    WorldState& s = *m_state;
+    ColliderSlot* c = s.liveCollider(id);
+    if (c == nullptr || c->kind != ColliderKind::Polygon || !validCommon(def)) {
+        return false;
+    }
+    std::vector<Vec2> outline;
+    std::vector<std::vector<Vec2>> holes;
+    if (!prepareLoops(def, minEdgeUnits(s.scale), outline, holes)) {
+        return false;
+    }
+    if (c->enabled && c->filled && !def.isTrigger) {
+        // Only edges too short in metres can fail a chain; check before anything changes.
+        if (loopInMetres(outline, s.scale).empty()) {
+            return false;
+        }
+    }
+    const uint32_t index = id.index;
+    const bool layerChanged = c->common.layer != def.layer;
+    const bool triggerChanged = c->common.isTrigger != def.isTrigger;
+    const uint64_t userData = c->common.userData;
+    c->common = def;
+    c->common.userData = userData;
+    storeLoops(*c, std::move(outline), std::move(holes));
+    if (c->enabled) {
+        if (c->filled && !triggerChanged) {
+            std::vector<ChainPiece> old = std::move(c->chains);
+            s.buildChains(index, old);
+            c = &s.colliders[index];
+            s.filledCollidersChanged();  // the bounds moved
+        } else {
+            s.clearFixtures(index);
+            s.buildFixtures(index);
+        }
+        if (c->fixtures.empty()) {
+            return false;  // the caller makes the collider again, which gives a null handle
+        }
+        for (b2Fixture* f : c->fixtures) {
+            f->SetFriction(def.material.friction);
+            f->SetRestitution(def.material.bounciness);
+            f->SetDensity(c->filled ? 0.0f : s.scale.densityToSolver(def.material.density));
+        }
+        if (layerChanged) {
+            s.refilter(index);
+        }
+    }
+    s.applyMass(c->body);
+    return true;
 }
 
 void PhysicsWorld::destroyCollider(ColliderId id) {
@@ -301,29 +369,12 @@ void WorldState::buildFixtures(uint32_t index) {
     }
     const bool filled = body->GetType() != b2_dynamicBody && !c.common.isTrigger;
     if (filled) {
-        // Edge loops let bodies slide along terrain without catching on inner piece edges.
-        fd.density = 0.0f;
-        auto addLoop = [&](const std::vector<Vec2>& loop) {
-            const std::vector<b2Vec2> v = loopInMetres(loop, scale);
-            if (v.size() < 3) {
-                return false;
-            }
-            b2ChainShape chain;
-            chain.CreateLoop(v.data(), static_cast<int32>(v.size()));
-            fd.shape = &chain;
-            c.fixtures.push_back(body->CreateFixture(&fd));
-            fd.shape = nullptr;  // the chain lives only in this call
-            return true;
-        };
-        if (!addLoop(c.outline)) {
-            return;
+        std::vector<ChainPiece> none;
+        if (buildChains(index, none)) {
+            c.filled = true;
+            filledColliders.push_back(index);
+            filledCollidersChanged();
         }
-        for (const auto& hole : c.holes) {
-            addLoop(hole);
-        }
-        c.filled = true;
-        filledColliders.push_back(index);
-        filledCollidersChanged();
         return;
     }
     for (const auto& piece : decomposeConvex(c.outline, b2_maxPolygonVertices)) {
@@ -351,11 +402,173 @@ void WorldState::clearFixtures(uint32_t index) {
         body->DestroyFixture(f);  // ends its contacts between steps: no events
     }
     c.fixtures.clear();
+    c.chains.clear();
     if (c.filled) {
         std::erase(filledColliders, index);
         filledCollidersChanged();
         c.filled = false;
     }
+}
+
+namespace {
+
+// Edges per solver chain: few enough that a cut replaces little, enough that a level does not
+// carry a fixture per edge.
+constexpr uint32_t kEdgesPerChain = 8;
+
+// Where `piece` lies in `loop` (the index of its first run vertex), or -1. The search starts at
+// `from`, where the previous chain of the same loop ended.
+int findChain(const ChainPiece& piece, const std::vector<Vec2>& loop, uint32_t from) {
+    const size_t n = loop.size();
+    const size_t m = piece.points.size();
+    if (n == 0 || m - 3 > n) {  // m - 3 edges in the run
+        return -1;
+    }
+    const Vec2 first = piece.points[1];
+    for (size_t k = 0; k < n; ++k) {
+        const size_t at = (from + k) % n;
+        if (!(loop[at] == first)) {
+            continue;
+        }
+        bool same = true;
+        for (size_t j = 0; j < m && same; ++j) {
+            same = loop[(at + n - 1 + j) % n] == piece.points[j];
+        }
+        if (same) {
+            return static_cast<int>(at);
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool WorldState::buildChains(uint32_t index, std::vector<ChainPiece>& old) {
+    ColliderSlot& c = colliders[index];
+    b2Body* body = bodies[c.body].body;
+    std::vector<const std::vector<Vec2>*> loops{&c.outline};
+    for (const auto& hole : c.holes) {
+        loops.push_back(&hole);
+    }
+    std::vector<std::vector<b2Vec2>> metres(loops.size());
+    for (size_t l = 0; l < loops.size(); ++l) {
+        metres[l] = loopInMetres(*loops[l], scale);  // empty: a hole the solver cannot take
+    }
+    const bool usable = metres[0].size() >= 3;
+
+    // Keep what the new loops still hold; each edge belongs to one chain at most.
+    std::vector<std::vector<bool>> covered(loops.size());
+    for (size_t l = 0; l < loops.size(); ++l) {
+        covered[l].assign(loops[l]->size(), false);
+    }
+    std::vector<ChainPiece> kept;
+    std::vector<uint32_t> cursor(loops.size(), 0);
+    for (ChainPiece& piece : old) {
+        bool keep = false;
+        if (usable) {
+            for (size_t k = 0; k < loops.size() && !keep; ++k) {
+                const size_t l = (piece.loop + k) % loops.size();
+                if (metres[l].size() < 3) {
+                    continue;
+                }
+                const int at = findChain(piece, *loops[l], cursor[l]);
+                if (at < 0) {
+                    continue;
+                }
+                const size_t n = loops[l]->size();
+                const size_t edges = piece.points.size() - 3;
+                bool free = true;
+                for (size_t e = 0; e < edges && free; ++e) {
+                    free = !covered[l][(static_cast<size_t>(at) + e) % n];
+                }
+                if (!free) {
+                    continue;
+                }
+                for (size_t e = 0; e < edges; ++e) {
+                    covered[l][(static_cast<size_t>(at) + e) % n] = true;
+                }
+                piece.loop = static_cast<uint32_t>(l);
+                piece.first = static_cast<uint32_t>(at);
+                cursor[l] = static_cast<uint32_t>((static_cast<size_t>(at) + edges) % n);
+                keep = true;
+            }
+        }
+        if (keep) {
+            kept.push_back(std::move(piece));
+        } else {
+            body->DestroyFixture(piece.fixture);  // ends its contacts between steps: no events
+        }
+    }
+    old.clear();
+    c.fixtures.clear();
+    c.chains.clear();
+    if (!usable) {
+        for (ChainPiece& piece : kept) {
+            body->DestroyFixture(piece.fixture);
+        }
+        return false;
+    }
+
+    b2FixtureDef fd;
+    fd.friction = c.common.material.friction;
+    fd.restitution = c.common.material.bounciness;
+    fd.density = 0.0f;
+    fd.isSensor = false;
+    fd.userData.pointer = index;
+    std::vector<b2Vec2> run;
+    for (size_t l = 0; l < loops.size(); ++l) {
+        const std::vector<b2Vec2>& v = metres[l];
+        const size_t n = v.size();
+        if (n < 3) {
+            continue;
+        }
+        const std::vector<Vec2>& loop = *loops[l];
+        // Start after a kept edge, so that no new run wraps across one.
+        size_t start = 0;
+        for (size_t e = 0; e < n; ++e) {
+            if (covered[l][e]) {
+                start = (e + 1) % n;
+                break;
+            }
+        }
+        size_t e = 0;
+        while (e < n) {
+            if (covered[l][(start + e) % n]) {
+                ++e;
+                continue;
+            }
+            const size_t first = (start + e) % n;
+            size_t edges = 0;
+            while (e < n && edges < kEdgesPerChain && !covered[l][(start + e) % n]) {
+                ++edges;
+                ++e;
+            }
+            ChainPiece piece;
+            piece.loop = static_cast<uint32_t>(l);
+            piece.first = static_cast<uint32_t>(first);
+            run.clear();
+            for (size_t j = 0; j <= edges; ++j) {
+                run.push_back(v[(first + j) % n]);
+            }
+            for (size_t j = 0; j < edges + 3; ++j) {
+                piece.points.push_back(loop[(first + n - 1 + j) % n]);
+            }
+            b2ChainShape chain;
+            chain.CreateChain(run.data(), static_cast<int32>(run.size()), v[(first + n - 1) % n],
+                              v[(first + edges + 1) % n]);
+            fd.shape = &chain;
+            piece.fixture = body->CreateFixture(&fd);
+            kept.push_back(std::move(piece));
+        }
+    }
+    std::sort(kept.begin(), kept.end(), [](const ChainPiece& a, const ChainPiece& b) {
+        return a.loop != b.loop ? a.loop < b.loop : a.first < b.first;
+    });
+    c.chains = std::move(kept);
+    for (const ChainPiece& piece : c.chains) {
+        c.fixtures.push_back(piece.fixture);
+    }
+    return true;
 }
 
 namespace {
@@ -428,7 +641,8 @@ const WorldState::FilledBins& WorldState::freshFilledBins() const {
             const auto& [min, max] = b.bounds[k];
             for (int y = bin(min.y, lo.y, b.ny); y <= bin(max.y, lo.y, b.ny); ++y) {
                 for (int x = bin(min.x, lo.x, b.nx); x <= bin(max.x, lo.x, b.nx); ++x) {
-                    const size_t cell = static_cast<size_t>(y) * static_cast<size_t>(b.nx) + static_cast<size_t>(x);
+                    const size_t cell =
+                        static_cast<size_t>(y) * static_cast<size_t>(b.nx) + static_cast<size_t>(x);
                     if (pass == 0) {
                         ++b.firstItem[cell + 1];
                     } else {

@@ -73,7 +73,7 @@ struct CircleDef : ColliderCommon {
 };
 
 // A simple polygon outline in the body's frame, either winding, concave allowed. On static and
-// kinematic bodies the outline becomes a solid edge loop (holes supported) whose inside still
+// kinematic bodies the outline becomes solid edge chains (holes supported) whose inside still
 // counts for overlap queries. On dynamic bodies, and for triggers, it is split into convex
 // pieces; holes are ignored there.
 struct PolygonDef : ColliderCommon {

@@ -83,6 +83,11 @@ public:
     // layer, non-finite numbers) gives a null handle; nothing is created.
     ColliderId createCircle(BodyId body, const CircleDef& def);
     ColliderId createPolygon(BodyId body, const PolygonDef& def);
+    // A new shape for a polygon collider, in place: on fixed bodies the edge chains that the new
+    // outline still holds stay as they are (with their contacts), only the rest are made again.
+    // False, with the collider left as it was or without pieces, when the shape is degenerate:
+    // then destroy it and create it again.
+    bool setPolygonShape(ColliderId collider, const PolygonDef& def);
     void destroyCollider(ColliderId collider);
     bool isValid(ColliderId collider) const;
     BodyId body(ColliderId collider) const;

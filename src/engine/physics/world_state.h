@@ -38,6 +38,16 @@ struct BodySlot {
 
 enum class ColliderKind { Circle, Polygon };
 
+// One solver chain of a filled collider: a run of consecutive edges of one of its loops, with
+// the loop's vertices just before and after the run (so that bodies slide over the joins as over
+// one loop). A new outline keeps every chain whose points it still has in the same order.
+struct ChainPiece {
+    std::vector<Vec2> points;  // before, the run's vertices, after (body frame, world units)
+    b2Fixture* fixture = nullptr;
+    uint32_t loop = 0;   // 0 the outline, 1 + n the n-th hole
+    uint32_t first = 0;  // the run's first vertex in its loop
+};
+
 struct ColliderSlot {
     uint32_t generation = 0;
     bool alive = false;
@@ -54,6 +64,7 @@ struct ColliderSlot {
     Vec2 outlineMax;
     bool filled = false;  // built as edge loops: the inside is tested from the outline
     std::vector<b2Fixture*> fixtures;
+    std::vector<ChainPiece> chains;     // of a filled collider: its fixtures, in loop order
     std::vector<uint32_t> ignoredWith;  // colliders it never collides with
     mutable uint32_t queryStamp = 0;    // de-duplicates hits within one query
     mutable int queryResult = -1;
@@ -103,7 +114,7 @@ struct WorldState {
         std::vector<uint32_t> firstItem;  // per bin, and one more: the bin's slice of `items`
         std::vector<uint32_t> items;      // collider indices
         std::vector<uint32_t> moving;
-        std::vector<uint32_t> fixed;                 // scratch of the rebuild
+        std::vector<uint32_t> fixed;                // scratch of the rebuild
         std::vector<std::pair<Vec2, Vec2>> bounds;  // scratch of the rebuild
     };
     mutable FilledBins filledBins;
@@ -122,7 +133,8 @@ struct WorldState {
         }
         const float fx = std::floor((p.x - b.min.x) * b.binsPerUnit);
         const float fy = std::floor((p.y - b.min.y) * b.binsPerUnit);
-        if (!(fx >= 0.0f) || !(fy >= 0.0f) || fx >= static_cast<float>(b.nx) || fy >= static_cast<float>(b.ny)) {
+        if (!(fx >= 0.0f) || !(fy >= 0.0f) || fx >= static_cast<float>(b.nx) ||
+            fy >= static_cast<float>(b.ny)) {
             return;
         }
         const size_t bin = static_cast<size_t>(fy) * static_cast<size_t>(b.nx) + static_cast<size_t>(fx);
@@ -155,6 +167,10 @@ struct WorldState {
     // Solver pieces of a collider, from its stored shape and its body's current type.
     void buildFixtures(uint32_t collider);
     void clearFixtures(uint32_t collider);
+    // A filled collider's chains for its current loops; of `old`, the chains the loops still
+    // hold are kept, the others destroyed. Returns false (and builds nothing) when the outline
+    // has edges too short for the solver.
+    bool buildChains(uint32_t collider, std::vector<ChainPiece>& old);
     uint32_t allocateCollider(uint32_t body, ColliderKind kind, const ColliderCommon& common);
     ColliderId finishCollider(uint32_t collider);  // builds pieces; null and freed when none
     void releaseCollider(uint32_t collider);       // frees the record; fixtures must be gone

@@ -61,6 +61,8 @@ void Collider::rebuild() {
     PhysicsWorld* w = world();
     if (!w)
         return;
+    if (!m_id.isNull() && reshape(*w))
+        return;
     w->destroyCollider(m_id);
     m_id = createShape(*w, bodyId());
     w->setUserData(m_id, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(this)));
@@ -133,7 +135,7 @@ ColliderId SphereCollider::createShape(PhysicsWorld& world, BodyId body) {
     return world.createCircle(body, def);
 }
 
-ColliderId PolygonCollider::createShape(PhysicsWorld& world, BodyId body) {
+PolygonDef PolygonCollider::bodyFrameDef() const {
     PolygonDef def;
     static_cast<ColliderCommon&>(def) = m_common;
     def.outline.reserve(m_def.outline.size());
@@ -143,7 +145,15 @@ ColliderId PolygonCollider::createShape(PhysicsWorld& world, BodyId body) {
     for (size_t h = 0; h < m_def.holes.size(); ++h)
         for (Vec2 p : m_def.holes[h])
             def.holes[h].push_back(toBodyFrame(p));
-    return world.createPolygon(body, def);
+    return def;
+}
+
+ColliderId PolygonCollider::createShape(PhysicsWorld& world, BodyId body) {
+    return world.createPolygon(body, bodyFrameDef());
+}
+
+bool PolygonCollider::reshape(PhysicsWorld& world) {
+    return world.setPolygonShape(id(), bodyFrameDef());
 }
 
 }  // namespace engine

@@ -34,6 +34,8 @@ protected:
     // The body-frame shape for this collider's object; `toBody` maps object-local points into
     // the body's frame (world units).
     virtual ColliderId createShape(PhysicsWorld& world, BodyId body) = 0;
+    // Changes the existing shape in place to the current one; false when it must be made again.
+    virtual bool reshape(PhysicsWorld&) { return false; }
     Vec2 toBodyFrame(Vec2 objectLocal) const;
     float scaleX() const;
 
@@ -85,8 +87,11 @@ public:
 
 protected:
     ColliderId createShape(PhysicsWorld& world, BodyId body) override;
+    // Keeps the solver pieces the new outline leaves alone, so a cut costs what it touched.
+    bool reshape(PhysicsWorld& world) override;
 
 private:
+    PolygonDef bodyFrameDef() const;
     PolygonDef m_def;
 };
 

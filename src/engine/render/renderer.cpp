@@ -87,17 +87,19 @@ struct Renderer::Device {
             flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width,
                                   s.height, flags);
-        if (window && !headless)
+        if (window && !headless && !s.softwareRenderer)
             renderer = SDL_CreateRenderer(window, -1,
                                           SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
                                               (s.vsync ? Uint32{SDL_RENDERER_PRESENTVSYNC} : 0u));
         if (window && !renderer) {
             // Headless, the window's pixels stay in memory: asking SDL to present them
-            // through an accelerated renderer would only load the system's GL stack.
-            if (headless)
+            // through an accelerated renderer would only load the system's GL stack. The same
+            // holds for a window drawn in software on purpose.
+            const bool noGl = headless || s.softwareRenderer;
+            if (noGl)
                 SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-            if (headless)
+            if (noGl)
                 SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
         }
         if (renderer)
@@ -190,12 +192,24 @@ static SDL_Texture* uploadTexture(SDL_Renderer* renderer, const Texture& texture
         }
     }
     SDL_UpdateTexture(sdl, nullptr, pixels.data(), w * 4);
+    bool opaque = true;
+    for (size_t i = 3; i < pixels.size() && opaque; i += 4)
+        opaque = pixels[i] == 255;
     SDL_SetTextureScaleMode(
         sdl, texture.filter() == TextureFilter::Nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     dev->version = texture.version();
     dev->divisor = effective;
+    dev->opaque = opaque;
     ++uploads;
     return sdl;
+}
+
+static bool opaqueVertices(const std::vector<DrawVertex>& v, const std::vector<int>& indices,
+                           const DrawBatch& batch) {
+    for (int k = batch.firstIndex; k < batch.firstIndex + batch.indexCount; ++k)
+        if (v[static_cast<size_t>(indices[static_cast<size_t>(k)])].a != 255)
+            return false;
+    return true;
 }
 
 // A quarter-turned sprite through SDL's own turned copy, which turns it texel for texel.
@@ -287,9 +301,15 @@ void Renderer::render(Engine& engine) {
                 if (!texture)
                     continue;
             }
-            const SDL_BlendMode mode = batch.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD
-                                       : batch.blend == BlendMode::Opaque ? SDL_BLENDMODE_NONE
-                                                                          : SDL_BLENDMODE_BLEND;
+            SDL_BlendMode mode = batch.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD
+                                 : batch.blend == BlendMode::Opaque ? SDL_BLENDMODE_NONE
+                                                                    : SDL_BLENDMODE_BLEND;
+            // Opaque texels under opaque vertex colours cover what is beneath whatever the blend:
+            // copying them skips reading the target, which is most of a software fill's cost
+            // (the terrain is most of each view).
+            if (mode == SDL_BLENDMODE_BLEND && texture && batch.sprite < 0 &&
+                batch.texture->deviceTexture()->opaque && opaqueVertices(v, indices, batch))
+                mode = SDL_BLENDMODE_NONE;
             if (texture)
                 SDL_SetTextureBlendMode(texture, mode);
             else

@@ -34,6 +34,10 @@ struct RenderSettings {
     std::string videoDriver;
     // Without a window the renderer stays unavailable instead of drawing off screen.
     bool requireWindow = false;
+    // A window drawn by SDL's own software renderer: no GL stack is loaded, which on a machine
+    // without a GPU (where GL is itself a software rasteriser) holds about a third of the memory,
+    // but fills pixels on one thread.
+    bool softwareRenderer = false;
     TextSettings text;
 };
 

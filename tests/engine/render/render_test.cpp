@@ -141,6 +141,34 @@ TEST_F(RenderTest, ProceduralTextureIsMappedWithVUpwards) {
     EXPECT_TRUE(pixel(100, 50).near(kBlue)) << pixel(100, 50);
 }
 
+// Opaque texels are copied without blending; anything see-through must still blend, also after
+// a texture's pixels change from opaque to see-through.
+TEST_F(RenderTest, SeeThroughTexelsAndColoursStillBlendOverWhatIsBeneath) {
+    camera({}, {0, 0});
+    quad(kRed, {0, 0, 0}, 18.0f, 0);
+    MeshRenderer& top = quad({1, 1, 1}, {0, 0, 0}, 18.0f, 1);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> texel;
+        float colourAlpha;
+        Color expected;
+    } kCases[] = {
+        {"opaque blue", {0, 0, 255, 255}, 1.0f, kBlue},
+        {"half see-through blue", {0, 0, 255, 128}, 1.0f, {0.5f, 0, 0.5f}},
+        {"clear", {0, 0, 255, 0}, 1.0f, kRed},
+        {"opaque blue, half see-through colour", {0, 0, 255, 255}, 0.5f, {0.5f, 0, 0.5f}},
+        {"opaque blue again", {0, 0, 255, 255}, 1.0f, kBlue},
+    };
+    top.material().texture = Texture::fromPixels(1, 1, {0, 0, 255, 255});
+    for (const auto& c : kCases) {
+        top.material().texture->setPixels(1, 1, c.texel);
+        top.material().color = {1, 1, 1, c.colourAlpha};
+        frame();
+        reread();
+        EXPECT_TRUE(pixel(100, 50).near(c.expected, 4)) << c.name << " " << pixel(100, 50);
+    }
+}
+
 TEST_F(RenderTest, TextureTurnedByQuarterTurnsKeepsItsCornersWhereverTheTurnComesFrom) {
     // Four colours, one to each corner of the texture, on a quad twice as wide as tall. The
     // software renderer draws a textured screen-aligned rectangle as a plain copy, which would

@@ -26,6 +26,7 @@ public:
 
     uint64_t version = 0;
     int divisor = 0;
+    bool opaque = false;  // every texel has full alpha
 
 private:
     SDL_Renderer* m_owner = nullptr;
