@@ -193,7 +193,8 @@ bool GameApp::frame() {
 
 MatchResults GameApp::results() const {
     MatchResults r;
-    r.matchEnded = m_matchOver;
+    // A client that lost its host shows the results screen, but its match was not played out.
+    r.matchEnded = m_matchOver && m_services->networkFailure.empty();
     r.players = ResultsRows();
     r.terrainHash = m_terrainHash;
     r.terrainRepairs = scriptGameController::sm_terrainRepairs;

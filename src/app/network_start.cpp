@@ -86,8 +86,10 @@ struct NetworkStart::Link : engine::NetworkBehaviour {
                                                    static_cast<engine::ConnectionError>(code ? *code : 0)));
         });
         addMessageHandler(engine::net_events::kDisconnectedFromServer, [this](const engine::MessageArg&) {
-            if (!started)
-                failure = "the host went away before the match started";
+            // Mid-match too: the match cannot go on without its host, and the run must not
+            // end as if the match had been played out.
+            failure = started ? "the connection to the host was lost"
+                              : "the host went away before the match started";
         });
         addMessageHandler(engine::net_events::kPlayerDisconnected, [this](const engine::MessageArg& a) {
             if (const int* player = std::get_if<int>(&a); player && !started) {

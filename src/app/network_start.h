@@ -37,7 +37,8 @@ public:
     // The host's server, or the client's connection attempt; false with the reason in error.
     bool begin(std::string& error);
     // False once the start has failed (nobody came, the host could not be reached, the host
-    // went away before the match started), with the reason in error.
+    // went away before the match started) or a client lost its host mid-match, with the reason
+    // in error.
     bool step(std::string& error);
     bool matchStarted() const;
     // Sleeps what is left of this frame's share of real time.
