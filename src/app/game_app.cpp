@@ -239,6 +239,8 @@ int GameApp::run(const volatile int& stopSignal) {
                 code = 1;
             }
     }
+    if (s.networkStart && m_matchOver)
+        s.networkStart->letClientsLeave(3.0);
     return code;
 }
 

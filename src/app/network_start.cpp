@@ -86,10 +86,17 @@ struct NetworkStart::Link : engine::NetworkBehaviour {
                                                    static_cast<engine::ConnectionError>(code ? *code : 0)));
         });
         addMessageHandler(engine::net_events::kDisconnectedFromServer, [this](const engine::MessageArg&) {
+            if (!started) {
+                failure = "the host went away before the match started";
+                return;
+            }
             // Mid-match too: the match cannot go on without its host, and the run must not
-            // end as if the match had been played out.
-            failure = started ? "the connection to the host was lost"
-                              : "the host went away before the match started";
+            // end as if the match had been played out. A host that leaves once it ended the
+            // match (its last call ending the level is here, or the results show) is no fault.
+            const scriptGameController* c = scriptGameController::sm_this;
+            const bool ended = engine().sceneName() == SceneNames::RESULTS_SCREEN || (c && c->m_matchEnded);
+            if (!ended)
+                failure = "the connection to the host was lost";
         });
         addMessageHandler(engine::net_events::kPlayerDisconnected, [this](const engine::MessageArg& a) {
             if (const int* player = std::get_if<int>(&a); player && !started) {
@@ -248,6 +255,16 @@ void NetworkStart::startMatchAsHost() {
     StopLanPublishing();  // a running match is not joinable
     m_link->started = true;
     Link::enterMatch(m_engine, m_network);
+}
+
+void NetworkStart::letClientsLeave(double seconds) {
+    if (!m_link || !m_link->host || !m_link->started)
+        return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!m_network.connections().empty() && std::chrono::steady_clock::now() < until) {
+        m_network.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 bool NetworkStart::step(std::string& error) {

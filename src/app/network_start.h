@@ -43,6 +43,10 @@ public:
     bool matchStarted() const;
     // Sleeps what is left of this frame's share of real time.
     void holdFrameRate();
+    // The host, its match over: keeps the connections served until every client has left (they
+    // leave as their results show) or `seconds` have passed, so that its last calls reach them
+    // even over a lossy link instead of a closed connection.
+    void letClientsLeave(double seconds);
 
     struct Link;  // the long-lived object that takes the start calls
 
