@@ -129,6 +129,10 @@ TEST_F(TerrainSnapshotTest, PiecesFarBeyondTheLevelAreBuiltAndDrawnSafely) {
         ASSERT_TRUE(TerrainSnapshot::Replace(engine, pieces));
         engine.runFrames(2);
     }
+    // Such depths draw at the far end of the range, in front of or behind everything.
+    EXPECT_EQ(scriptLand::DrawOrderFor(L::TYPE_GRASS, 1e37f), scriptLand::DrawOrderFor(L::TYPE_GRASS, 1e6f));
+    EXPECT_EQ(scriptLand::DrawOrderFor(L::TYPE_WATER, -1e37f),
+              scriptLand::DrawOrderFor(L::TYPE_WATER, -1e6f));
 }
 
 }  // namespace
