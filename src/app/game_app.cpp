@@ -165,7 +165,10 @@ void GameApp::step() {
     if (std::string error; s.networkStart && s.networkFailure.empty() && !s.networkStart->step(error)) {
         std::fprintf(stderr, "cavewing: %s\n", error.c_str());
         s.networkFailure = error;
-        s.engine.requestQuit();
+        // A player at a window who lost the host mid-match stays on the results screen the
+        // match went to; a run without one, or a start that failed, stops here.
+        if (m_options.headless || !s.networkStart->matchStarted())
+            s.engine.requestQuit();
     }
     s.engine.tick(kFrameSeconds);
     hashLeftLevel();

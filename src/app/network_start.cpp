@@ -20,6 +20,7 @@
 #include "engine/net/network_events.h"
 #include "engine/net/network_view.h"
 #include "players/script_player_profiles.h"
+#include "scenes/results_screen.h"
 #include "screens/play_type_selection_state.h"
 #include "screens/scene_names.h"
 #include "screens/script_loading_screen_manager.h"
@@ -95,8 +96,10 @@ struct NetworkStart::Link : engine::NetworkBehaviour {
             // match (its last call ending the level is here, or the results show) is no fault.
             const scriptGameController* c = scriptGameController::sm_this;
             const bool ended = engine().sceneName() == SceneNames::RESULTS_SCREEN || (c && c->m_matchEnded);
-            if (!ended)
+            if (!ended) {
                 failure = "the connection to the host was lost";
+                scriptResultsScreenManager::sm_stoppedBecause = "THE CONNECTION TO THE HOST WAS LOST";
+            }
         });
         addMessageHandler(engine::net_events::kPlayerDisconnected, [this](const engine::MessageArg& a) {
             if (const int* player = std::get_if<int>(&a); player && !started) {
@@ -199,6 +202,7 @@ bool NetworkStart::begin(std::string& error) {
         return false;
     }
 
+    scriptResultsScreenManager::sm_stoppedBecause.clear();
     m_object = &m_engine.createObject("NetworkStart");
     m_engine.dontDestroyOnLoad(*m_object);
     m_object->addComponent<engine::NetworkView>().setViewId(kStartViewId);
