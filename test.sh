@@ -2,8 +2,8 @@
 # Installs what is missing, builds, and runs every test: once in a Debug build and once
 # with AddressSanitizer and UndefinedBehaviorSanitizer; then the tests labelled "ai" (path
 # searches on worker threads) and "threads" (LAN discovery's receive thread) once more with
-# ThreadSanitizer.
-#   ./test.sh          all three
+# ThreadSanitizer; last, every libFuzzer harness for 20 s (scripts/fuzz.sh, clang).
+#   ./test.sh          all four
 #   ./test.sh --tsan   only the ThreadSanitizer step (build/tsan, ctest -L 'ai|threads')
 set -euo pipefail
 tsan_only=0
@@ -23,6 +23,9 @@ run_tsan() {
 }
 if [ "$tsan_only" = 1 ]; then
   run_tsan
+
+echo "== libFuzzer harnesses, 20 s each"
+"$here/scripts/fuzz.sh" 20
   exit 0
 fi
 
@@ -36,3 +39,6 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   ctest --test-dir "$here/build/asan" --output-on-failure --parallel "$jobs" --timeout 600
 
 run_tsan
+
+echo "== libFuzzer harnesses, 20 s each"
+"$here/scripts/fuzz.sh" 20

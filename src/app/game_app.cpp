@@ -227,7 +227,10 @@ void GameApp::step() {
     if (std::string error; s.networkStart && s.networkFailure.empty() && !s.networkStart->step(error)) {
         std::fprintf(stderr, "cavewing: %s\n", error.c_str());
         s.networkFailure = error;
-        s.engine.requestQuit();
+        // A player at a window who lost the host mid-match stays on the results screen the
+        // match went to; a run without one, or a start that failed, stops here.
+        if (m_options.headless || !s.networkStart->matchStarted())
+            s.engine.requestQuit();
     }
     const long long scenesBefore = s.engine.scenesLoaded();
     s.engine.tick(kFrameSeconds);
@@ -281,7 +284,7 @@ MatchResults GameApp::results() const {
     MatchResults r;
     // At its results, but only a match whose last level came to its end has ended: one left
     // early, or whose host went away, stopped.
-    r.matchEnded = m_matchOver && scriptGameController::sm_lastLevelEnded;
+    r.matchEnded = m_matchOver && scriptGameController::sm_lastLevelEnded && m_services->networkFailure.empty();
     r.players = ResultsRows();
     r.terrainHash = m_terrainHash;
     r.terrainRepairs = scriptGameController::sm_terrainRepairs;
@@ -327,6 +330,8 @@ int GameApp::run(const volatile int& stopSignal) {
                 code = 1;
             }
     }
+    if (s.networkStart && m_matchOver)
+        s.networkStart->letClientsLeave(3.0);
     return code;
 }
 

@@ -22,6 +22,7 @@
 #include "engine/net/network_view.h"
 #include "net/script_network_manager.h"
 #include "players/script_player_profiles.h"
+#include "scenes/results_screen.h"
 #include "screens/play_type_selection_state.h"
 #include "screens/scene_names.h"
 #include "screens/script_loading_screen_manager.h"
@@ -88,8 +89,19 @@ struct NetworkStart::Link : engine::NetworkBehaviour {
                                                    static_cast<engine::ConnectionError>(code ? *code : 0)));
         });
         addMessageHandler(engine::net_events::kDisconnectedFromServer, [this](const engine::MessageArg&) {
-            if (!started)
+            if (!started) {
                 failure = "the host went away before the match started";
+                return;
+            }
+            // Mid-match too: the match cannot go on without its host, and the run must not
+            // end as if the match had been played out. A host that leaves once it ended the
+            // match (its last call ending the level is here, or the results show) is no fault.
+            const scriptGameController* c = scriptGameController::sm_this;
+            const bool ended = engine().sceneName() == SceneNames::RESULTS_SCREEN || (c && c->m_matchEnded);
+            if (!ended) {
+                failure = "the connection to the host was lost";
+                scriptResultsScreenManager::sm_stoppedBecause = "THE CONNECTION TO THE HOST WAS LOST";
+            }
         });
         addMessageHandler(engine::net_events::kPlayerDisconnected, [this](const engine::MessageArg& a) {
             if (const int* player = std::get_if<int>(&a); player && !started) {
@@ -192,6 +204,7 @@ bool NetworkStart::begin(std::string& error) {
         return false;
     }
 
+    scriptResultsScreenManager::sm_stoppedBecause.clear();
     m_object = &m_engine.createObject("NetworkStart");
     m_engine.dontDestroyOnLoad(*m_object);
     m_object->addComponent<engine::NetworkView>().setViewId(kStartViewId);
@@ -281,6 +294,16 @@ void NetworkStart::reportListing() {
         m_listedReported = true;
         std::printf("LISTED ON %s:%d\n", master->address().c_str(), master->port());
         std::fflush(stdout);
+    }
+}
+
+void NetworkStart::letClientsLeave(double seconds) {
+    if (!m_link || !m_link->host || !m_link->started)
+        return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!m_network.connections().empty() && std::chrono::steady_clock::now() < until) {
+        m_network.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 

@@ -37,11 +37,16 @@ public:
     // The host's server, or the client's connection attempt; false with the reason in error.
     bool begin(std::string& error);
     // False once the start has failed (nobody came, the host could not be reached, the host
-    // went away before the match started), with the reason in error.
+    // went away before the match started) or a client lost its host mid-match, with the reason
+    // in error.
     bool step(std::string& error);
     bool matchStarted() const;
     // Sleeps what is left of this frame's share of real time.
     void holdFrameRate();
+    // The host, its match over: keeps the connections served until every client has left (they
+    // leave as their results show) or `seconds` have passed, so that its last calls reach them
+    // even over a lossy link instead of a closed connection.
+    void letClientsLeave(double seconds);
 
     struct Link;  // the long-lived object that takes the start calls
 

@@ -123,7 +123,11 @@ void buildResultsScreenScene(engine::Engine& e) {
     scriptResultsScreenManager::ROVOD_CloseMatch(e);
 
     const auto rows = ResultsRows();
-    addText(e, "ResultsTitle", "MATCH OVER", 0, 270, 56, engine::TextAlign::Center, true);
+    const std::string& stopped = scriptResultsScreenManager::sm_stoppedBecause;
+    addText(e, "ResultsTitle", stopped.empty() ? "MATCH OVER" : "MATCH STOPPED", 0, 270, 56,
+            engine::TextAlign::Center, true);
+    if (!stopped.empty())
+        addText(e, "ResultsStoppedBecause", stopped, 0, 222, 24, engine::TextAlign::Center);
     struct Column {
         const char* title;
         float x;

@@ -4,11 +4,16 @@
 // total score, the records saved) and shows one row per pilot. After a local match Return plays
 // it again; Escape (or Return after a network match) quits, or, for a match started from the
 // menus, returns to the main menu.
+#include <string>
+
 #include "engine/core/component.h"
 
 class scriptResultsScreenManager : public engine::Component {
 public:
     static inline int sm_visits = 0;
+    // Why the match stopped before its end (a client that lost its host), shown under the
+    // title; empty for a match played out.
+    static inline std::string sm_stoppedBecause;
 
     // The closing steps, once per match (the scene runs them as it is built).
     static void ROVOD_CloseMatch(engine::Engine& engine);

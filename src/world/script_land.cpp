@@ -64,6 +64,9 @@ bool scriptLand::ROVOD_HandleExplosion(float x, float y, float radius) {
 }
 
 int scriptLand::DrawOrderFor(int type, float depth) {
+    // Depths far beyond any level's (a level or a host may send any float) would not fit an int.
+    constexpr float kMaxDepth = 1e6f;
+    depth = std::clamp(depth, -kMaxDepth, kMaxDepth);
     if (type == TYPE_BACKGROUND_MASK)
         return static_cast<int>(depth) + 1;
     if (type == TYPE_WATER)

@@ -138,7 +138,9 @@ bool Decode(std::span<const uint8_t> bytes, std::vector<TerrainPieceData>& piece
             !r.finite(p.position.z))
             return fail("a depth or position that is not a number");
         uint64_t n = 0;
-        if (!r.varint(n) || n < 3 || n > MAX_POINTS - points)
+        // A point takes two bytes at least: a count beyond what is left is refused before
+        // anything is allocated for it (a few bytes must not cost megabytes).
+        if (!r.varint(n) || n < 3 || n > MAX_POINTS - points || n > (bytes.size() - r.at) / 2)
             return fail("bad outline size");
         points += static_cast<size_t>(n);
         p.outline.resize(static_cast<size_t>(n));

@@ -15,6 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/net/in_process_transport.h"
 #include "engine/net/network.h"
+#include "engine/render/text_mesh.h"
 #include "players/script_player_profiles.h"
 #include "scenes/results_screen.h"
 #include "screens/play_type_selection_state.h"
@@ -190,6 +191,30 @@ TEST(ResultsScreen, CreditsTheHumansProfileButNotTheAiOrAPilotTheAiFlew) {
     EXPECT_EQ(roster.front().m_name, "DEMO");
     EXPECT_EQ(roster.front().m_scoreAccum, 9);
     EXPECT_EQ(roster.front().m_score, 0);
+    scriptMatchData::ResetStatics();
+    PlayTypeSelectionState::ResetStatics();
+    scriptPlayerProfiles::ResetStatics();
+}
+
+// A client that lost its host shows the results it has, titled as a match stopped, with why.
+TEST(ResultsScreen, AMatchStoppedEarlySaysWhy) {
+    const auto text = [](const engine::Engine& e, const char* name) {
+        const engine::GameObject* o = e.find(name);
+        const engine::TextMesh* t = o ? o->getComponent<engine::TextMesh>() : nullptr;
+        return t ? t->text() : std::string("(none)");
+    };
+    scriptMatchData::ResetStatics();
+    PlayTypeSelectionState::ResetStatics();
+    scriptPlayerProfiles::ResetStatics();
+    scriptPlayerProfiles::EnsureInitialised();
+    for (const char* why : {"", "THE CONNECTION TO THE HOST WAS LOST"}) {
+        scriptResultsScreenManager::sm_stoppedBecause = why;
+        engine::Engine e;
+        scenes::buildResultsScreenScene(e);
+        EXPECT_EQ(text(e, "ResultsTitle"), *why ? "MATCH STOPPED" : "MATCH OVER");
+        EXPECT_EQ(text(e, "ResultsStoppedBecause"), *why ? why : "(none)");
+    }
+    scriptResultsScreenManager::sm_stoppedBecause.clear();
     scriptMatchData::ResetStatics();
     PlayTypeSelectionState::ResetStatics();
     scriptPlayerProfiles::ResetStatics();

@@ -247,19 +247,26 @@ TEST_F(NetworkMatch, AClientKilledMidMatchLeavesTheOthersPlayingToTheEnd) {
     EXPECT_FALSE(onHost.terrainHash.empty());
 }
 
-TEST_F(NetworkMatch, AClientWhoseHostWentAwayReportsTheMatchAsStopped) {
-    auto h = host(1);
+// The host killed mid-match: each client says so, stops within the transport's timeout (about
+// 10 s), and its results do not claim a match played out.
+TEST_F(NetworkMatch, AHostKilledMidMatchStopsEveryClientWithAReason) {
+    auto h = host(2);
     const std::optional<int> port = h->hostedPort(Clock::now() + kPortDeadline);
     ASSERT_TRUE(port) << h->output();
     auto a = client("a", *port);
-    ASSERT_EQ(h->awaitLine("MATCH STARTS WITH ([0-9]+) CLIENTS", Clock::now() + kMatchDeadline), 1)
+    auto b = client("b", *port);
+    ASSERT_EQ(h->awaitLine("MATCH STARTS WITH ([0-9]+) CLIENTS", Clock::now() + kMatchDeadline), 2)
         << h->output();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
     h->killNow();
-    ASSERT_TRUE(a->wait(Clock::now() + kMatchDeadline));
-    const Results onA = results("a");
-    EXPECT_FALSE(onA.ended);
-    EXPECT_NE(a->output().find("MATCH STOPPED"), std::string::npos) << a->output();
+    const auto deadline = Clock::now() + std::chrono::seconds(40);
+    for (const auto& [name, game] : {std::pair{"a", a.get()}, std::pair{"b", b.get()}}) {
+        EXPECT_EQ(game->wait(deadline), 3) << name;
+        const std::string said = readFile(m_dir / (std::string(name) + ".err"));
+        EXPECT_NE(said.find("cavewing: the connection to the host was lost"), std::string::npos) << said;
+        EXPECT_NE(game->output().find("MATCH STOPPED"), std::string::npos) << game->output();
+        EXPECT_FALSE(results(name).ended) << name;
+    }
 }
 
 TEST_F(NetworkMatch, JoiningWhereNobodyServesFailsWithAReason) {

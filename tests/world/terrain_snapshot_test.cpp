@@ -82,6 +82,11 @@ TEST_F(TerrainSnapshotTest, RefusesWhatIsNotAWellFormedSnapshot) {
     farPoint.resize(farPoint.size() + 16, 0);
     for (uint8_t b : {3, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01})
         farPoint.push_back(b);
+    // A million points announced by a few bytes.
+    std::vector<uint8_t> longOutline = {1, 1, L::TYPE_GRASS};
+    longOutline.resize(longOutline.size() + 16, 0);
+    for (uint8_t b : {0xC0, 0x84, 0x3D, 0, 0, 2, 0, 0, 2})
+        longOutline.push_back(b);
     const struct {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -95,6 +100,7 @@ TEST_F(TerrainSnapshotTest, RefusesWhatIsNotAWellFormedSnapshot) {
         {"bytes after the end", trailing},
         {"more pieces than any level", hugeCount},
         {"a point out of range", farPoint},
+        {"more points than bytes", longOutline},
     };
     for (const auto& c : cases) {
         std::vector<TerrainPieceData> pieces{TerrainPieceData{}};
@@ -103,6 +109,30 @@ TEST_F(TerrainSnapshotTest, RefusesWhatIsNotAWellFormedSnapshot) {
         EXPECT_TRUE(pieces.empty()) << c.what;
         EXPECT_FALSE(why.empty()) << c.what;
     }
+}
+
+// Found by fuzzing: a piece placed 3e35 away from the level, or at a depth of 1e37, is sound
+// data, and building and drawing it must not convert floats that fit no int.
+TEST_F(TerrainSnapshotTest, PiecesFarBeyondTheLevelAreBuiltAndDrawnSafely) {
+    const std::vector<std::vector<uint8_t>> inputs = {
+        {1,   1,   0,   0,   0,   0, 24, 0, 0,   122, 255, 255, 255, 7,
+         148, 148, 148, 180, 148, 3, 48, 0, 148, 148, 1,   0,   0,   0},
+        {0x1,  0x2,  0x0,  0x0,  0x0,  0x0,  0x0,  0x0,  0x0, 0xc8, 0x42, 0x0,  0x0,  0x48, 0x42, 0x0,
+         0x0,  0x0,  0x3f, 0x4,  0x0,  0x0,  0xa0, 0x6,  0x0, 0x0,  0xd8, 0x4,  0x9f, 0x6,  0x0,  0x3,
+         0x48, 0x42, 0x0,  0xff, 0xfa, 0x3f, 0x4,  0x0,  0x0, 0xa0, 0x6,  0x0,  0x0,  0x0,  0x0,  0x0,
+         0x5,  0x63, 0x27, 0x98, 0x1,  0x0,  0x0,  0xd8, 0x9, 0x8b, 0x1,  0x64, 0x8b, 0x1,  0x63},
+    };
+    for (const std::vector<uint8_t>& bytes : inputs) {
+        std::vector<TerrainPieceData> pieces;
+        std::string why;
+        ASSERT_TRUE(TerrainSnapshot::Decode(bytes, pieces, why)) << why;
+        ASSERT_TRUE(TerrainSnapshot::Replace(engine, pieces));
+        engine.runFrames(2);
+    }
+    // Such depths draw at the far end of the range, in front of or behind everything.
+    EXPECT_EQ(scriptLand::DrawOrderFor(L::TYPE_GRASS, 1e37f), scriptLand::DrawOrderFor(L::TYPE_GRASS, 1e6f));
+    EXPECT_EQ(scriptLand::DrawOrderFor(L::TYPE_WATER, -1e37f),
+              scriptLand::DrawOrderFor(L::TYPE_WATER, -1e6f));
 }
 
 }  // namespace

@@ -69,10 +69,16 @@ void tileTriangles(const std::vector<Vec2>& points, const std::vector<uint32_t>&
             minY = std::min(minY, p.y);
             maxY = std::max(maxY, p.y);
         }
-        const int x0 = static_cast<int>(std::floor((minX + origin.x) * inv));
-        const int x1 = static_cast<int>(std::floor((maxX + origin.x) * inv));
-        const int y0 = static_cast<int>(std::floor((minY + origin.y) * inv));
-        const int y1 = static_cast<int>(std::floor((maxY + origin.y) * inv));
+        // Cell numbers as floats first: a triangle far out (a position another device sent)
+        // would not fit an int, and converting such a float is undefined.
+        const float fx0 = std::floor((minX + origin.x) * inv), fx1 = std::floor((maxX + origin.x) * inv);
+        const float fy0 = std::floor((minY + origin.y) * inv), fy1 = std::floor((maxY + origin.y) * inv);
+        constexpr float kMaxCell = 1 << 30;
+        if (!(std::fabs(fx0) < kMaxCell && std::fabs(fx1) < kMaxCell && std::fabs(fy0) < kMaxCell &&
+              std::fabs(fy1) < kMaxCell))
+            continue;  // beyond any playfield (or not a number): not drawn
+        const int x0 = static_cast<int>(fx0), x1 = static_cast<int>(fx1);
+        const int y0 = static_cast<int>(fy0), y1 = static_cast<int>(fy1);
         if (x1 - x0 > 4096 || y1 - y0 > 4096)
             continue;  // absurd sizes are not drawn rather than stalling the frame
         if (x0 == x1 && y0 == y1) {

@@ -120,4 +120,16 @@ TEST(Tiling, CellsCoverTheTrianglesWithUvsInsideEachCell) {
     EXPECT_TRUE(out.indices.empty());
 }
 
+// A piece far beyond any playfield (a position another device sent) is left undrawn; its cell
+// numbers do not fit an int.
+TEST(Tiling, TrianglesBeyondAnyPlayfieldAreLeftOut) {
+    const std::vector<Vec2> pts = {{0, 0}, {100, 0}, {100, 100}};
+    const std::vector<uint32_t> idx = {0, 2, 1};
+    engine::TiledMesh out;
+    for (const Vec2 origin : {Vec2{-3.3e35f, 0}, Vec2{0, 1e30f}, Vec2{6e10f, 6e10f}}) {
+        engine::tileTriangles(pts, idx, origin, 50.0f, out);
+        EXPECT_TRUE(out.indices.empty());
+    }
+}
+
 }  // namespace
