@@ -5,13 +5,15 @@
 # hash and the same roster and scores, then how many ended alike and how many terrain repairs
 # the clients needed.
 #   bench/network/terrain_agreement.sh build/release/src/app/cavewing [MATCHES] [CONCURRENT] [SPEED]
-# Extra game options for every device can follow in CAVEWING_EXTRA (for example "--level 5").
+# Extra game options for every device can follow in CAVEWING_EXTRA (for example "--level 5"),
+# options for the host alone in CAVEWING_HOST_EXTRA (for example "--ai 3": AI pilots of its own).
 set -u
 GAME=${1:?the cavewing executable}
 MATCHES=${2:-12}
 CONCURRENT=${3:-12}
 SPEED=${4:-8}
 read -r -a EXTRA <<< "${CAVEWING_EXTRA:-}"
+read -r -a HOST_EXTRA <<< "${CAVEWING_HOST_EXTRA:-}"
 DIR=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$DIR"' EXIT
 
@@ -19,7 +21,7 @@ trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$DIR"' EXIT
 play() {
     local m=$1 d="$DIR/m$1"
     mkdir -p "$d"
-    "$GAME" --headless --ai-only --speed "$SPEED" --level 3 --time-limit 1 "${EXTRA[@]}" \
+    "$GAME" --headless --ai-only --speed "$SPEED" --level 3 --time-limit 1 "${EXTRA[@]}" "${HOST_EXTRA[@]}" \
         --host 0 --bind 127.0.0.1 --wait-clients 2 --net-wait 60 \
         --data-dir "$d/host" --results-json "$d/host.json" > "$d/host.out" 2>&1 &
     local host=$! port=""

@@ -47,7 +47,8 @@ ParseResult parseAppOptions(int argc, char** argv) {
 
     cli.add_flag("--headless", o.headless, "Run without a window, display or sound device")->group("Running");
     cli.add_flag("--sound", o.sound,
-                 "With --headless: still play sound, in real time, on the sound card or SDL_AUDIODRIVER (disk: to a file)")
+                 "With --headless: still play sound, in real time, on the sound card or SDL_AUDIODRIVER "
+                 "(disk: to a file)")
         ->group("Running");
     cli.add_option("--music-volume", o.musicVolume, "Music volume 0..1 for this run (not saved)")
         ->check(CLI::Range(0.0f, 1.0f))
@@ -120,7 +121,9 @@ ParseResult parseAppOptions(int argc, char** argv) {
             ->check(CLI::Range(1, 4))
             ->group(match);
     int ai = 0;
-    auto* aiOption = cli.add_option("--ai", ai, "AI pilots beside a single human (default 3)")
+    auto* aiOption = cli.add_option("--ai", ai,
+                                    "AI pilots beside a single human (default 3); with --host, AI pilots "
+                                    "the host flies in the network match beside the clients (default 0)")
                          ->check(CLI::Range(0, 3))
                          ->group(match);
     cli.add_flag("--ai-only", o.aiOnly, "The AI flies the local pilots too (a demo, or a test run)")
@@ -197,6 +200,9 @@ ParseResult parseAppOptions(int argc, char** argv) {
         o.split = it->second;
     if (o.aiPilotCount() > 0 && o.humans > 1)
         return refuse(std::move(result), "AI pilots play beside a single human (--humans 1)");
+    // A client flies its one pilot; AI pilots of a network match are the host's.
+    if (*aiOption && o.network.joining())
+        return refuse(std::move(result), "--ai is for a local match or a host (--host), not with --join");
     if (*splitOption && o.humans != 2)
         return refuse(std::move(result), "--split is for two humans (--humans 2)");
     if (*framesOption)

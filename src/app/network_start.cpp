@@ -1,5 +1,6 @@
 #include "app/network_start.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <set>
@@ -52,15 +53,31 @@ std::string pilotName(engine::NetworkPlayer player) {
     return "PLAYER " + std::to_string(player.id + 1);
 }
 
-// The quick start's play setup, narrowed to what a network device flies: one pilot.
+// The quick start's play setup, narrowed to what a network device flies: one pilot, and on the
+// host the AI pilots it was asked for (only those given with --ai: a network match has none by
+// default) as far as they fit.
 AppOptions onePilot(const AppOptions& options) {
     AppOptions o = options;
     o.humans = 1;
     o.aiPilots = 0;
+    if (options.network.hosting()) {
+        const int asked = options.aiPilots.value_or(0);
+        o.aiPilots = HostAiPilots(asked, options.network.waitClients);
+        if (*o.aiPilots < asked)
+            std::fprintf(stderr, "cavewing: %d of the %d AI pilots fit beside %d clients\n", *o.aiPilots,
+                         asked, options.network.waitClients);
+    }
     return o;
 }
 
 }  // namespace
+
+int HostAiPilots(int asked, int clients) {
+    // The host's device and each client fly one pilot; AI pilots fill the places left under the
+    // player limit, and each needs a local slot of the host's controller beside its own pilot.
+    const int room = scriptMatchData::MAX_PLAYERS_MAX - 1 - std::max(clients, 0);
+    return std::clamp(asked, 0, std::min(room, PlayTypeSelectionState::MAX_AI_BOTS));
+}
 
 // The start calls, on a long-lived object with a scene view: the host's match data, roster and
 // start reach a client here before any match scene exists.

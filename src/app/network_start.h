@@ -2,7 +2,8 @@
 // A network match started from the command line, until the lobby exists. The host serves the
 // local match settings, waits for its clients, tells each the match (the match data message
 // and the roster) and starts; a client connects, introduces its pilot, takes the match and
-// plays. Each device flies one pilot.
+// plays. Each device flies one pilot; the host also flies the AI pilots --ai asked for, roster
+// entries of its own device (local index 1 and up) that every client sees like any remote ship.
 //
 // The game calls, in this order: MakeTransport when it builds its network, begin() once at
 // start, step() after each network poll, and holdFrameRate() once per drawn frame: devices of
@@ -22,6 +23,10 @@ class Transport;
 }  // namespace engine
 
 namespace app {
+
+// The AI pilots a host flies beside `clients` clients when `asked` for: as many as the player
+// limit leaves room for, at most three.
+int HostAiPilots(int asked, int clients);
 
 // ENet for network play, otherwise a transport of the in-process hub (a local match).
 std::unique_ptr<engine::Transport> MakeTransport(const AppOptions& options, engine::InProcessHub& hub);

@@ -217,7 +217,7 @@ public:
     // Vertical shift that keeps a re-created ship on the ground its old type stood on.
     static float TypeChangeShift(int typeOld, int typeNew);
     static int ROVOD_ChangeGun(int gun, int direction);
-    // The first live ship of that owner (and, in a local match, that local index); null if none.
+    // The first live ship of that owner and local index; null if none.
     static scriptRocketShip* ROVOD_FindRocketShip(const std::string& playerID, int localPlayerIndex);
     static void ROVOD_MoveCameraTowardsPoint(engine::Vec3 target, engine::Transform& cameraT,
                                              float deltaTime);

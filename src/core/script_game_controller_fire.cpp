@@ -246,7 +246,9 @@ void scriptGameController::ROVOD_SpecialWeaponActivated(scriptRocketShip& master
     for (scriptPlayer* p : m_players)
         if (p && p->RocketShip() == &master)
             pilot = p;
-    const bool ownShip = pilot != nullptr;
+    // The faint own look is for a ship flown from a view of this device: a host's AI pilots are
+    // seen cloaked by the host's player as by everyone else.
+    const bool ownShip = pilot != nullptr && pilot->m_localPlayerIndex < localPlayerCount();
     WeaponSounds::PlaySpecialStart(gunType, master);
     switch (gunType) {
         case GUN_ELECTRIFIER:

@@ -114,10 +114,11 @@ int scriptGameController::ROVOD_ChangeGun(int gun, int direction) {
 
 scriptRocketShip* scriptGameController::ROVOD_FindRocketShip(const std::string& playerID,
                                                              int localPlayerIndex) {
-    const bool local = PlayTypeSelectionState::IsLocalMatch();
+    // The local index tells apart the ships behind one identifier: a local match's pilots, and a
+    // network host's own pilot and its AI pilots.
     for (scriptRocketShip* ship : scriptRocketShip::sm_instances)
         if (ship && !ship->m_dead && ship->m_ownPlayerID == playerID &&
-            (!local || ship->m_localPlayerIndex == localPlayerIndex))
+            ship->m_localPlayerIndex == localPlayerIndex)
             return ship;
     return nullptr;
 }

@@ -4,7 +4,6 @@
 
 #include "common/script_misc.h"
 #include "core/script_level_data.h"
-#include "screens/play_type_selection_state.h"
 
 bool scriptMatchData::InitMatch(bool isServer) {
     sm_level = -1;
@@ -114,8 +113,10 @@ scriptMatchData::PlayerList& scriptMatchData::GetPlayerList() {
 }
 
 scriptRemotePlayer* scriptMatchData::GetPlayerWithID(std::string_view iD, int localPlayerIndex) {
-    // Only a local match has several players behind one identifier.
-    const bool byLocalIndex = localPlayerIndex != -1 && PlayTypeSelectionState::IsLocalMatch();
+    // Several pilots share one identifier in a local match and on a network host that flies AI
+    // pilots (its own pilot is local index 0, the AI pilots 1 and up), so the local index counts
+    // whenever it is given; a client's one pilot is index 0 on every device.
+    const bool byLocalIndex = localPlayerIndex != -1;
     for (scriptRemotePlayer& player : sm_playerList) {
         if (player.m_iD == iD && (!byLocalIndex || player.m_localPlayerIndex == localPlayerIndex)) {
             return &player;

@@ -19,7 +19,6 @@
 #include "engine/ui/widget.h"
 #include "players/hud_turn.h"
 #include "players/script_save_game_manager.h"
-#include "screens/play_type_selection_state.h"
 #include "ships/script_rocket_ship.h"
 
 namespace {
@@ -31,7 +30,8 @@ bool warping(const scriptRocketShip& ship) {
 // The match's record for a pilot; quiet when there is none (ships without a record are normal
 // here, and this runs every frame).
 const scriptRemotePlayer* findRecord(std::string_view iD, int localPlayerIndex) {
-    const bool byLocalIndex = localPlayerIndex != -1 && PlayTypeSelectionState::IsLocalMatch();
+    // A host's AI pilots share its identifier in a network match too.
+    const bool byLocalIndex = localPlayerIndex != -1;
     for (const scriptRemotePlayer& player : scriptMatchData::GetPlayerList())
         if (player.m_iD == iD && (!byLocalIndex || player.m_localPlayerIndex == localPlayerIndex))
             return &player;

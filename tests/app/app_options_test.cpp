@@ -121,6 +121,7 @@ TEST(AppOptions, RefusedCombinationsAndValues) {
         {{"--scene", "sceneMainMenu", "--match"}, "a single screen plays no match"},
         {{"--no-such-option"}, "unknown option"},
         {{"--renderer", "vulkan"}, "unknown renderer"},
+        {{"--join", "127.0.0.1:25000", "--ai", "2"}, "AI pilots are the host's"},
     };
     for (const auto& c : kCases) {
         const app::ParseResult r = parse(c.args);

@@ -44,29 +44,26 @@ TEST(RemotePlayerTest, CountersFromOtherDevicesNeverOverflow) {
     EXPECT_EQ(p.m_killsAccum, INT_MAX);
 }
 
-TEST_F(MatchDataTest, NetworkLookupGoesByIdentifierAloneAndReturnsTheFirst) {
-    add("first", "5", 0);
-    add("other", "6", 0);
-    // A second entry behind the same device cannot be added in a network match...
-    MD::sm_playerList.emplace_back("second", "DE", "5", 1, 0, 0, 0, 0.0f, 0);
-    for (const int localIndex : {-1, 0, 1, 3}) {
-        scriptRemotePlayer* p = MD::GetPlayerWithID("5", localIndex);
-        ASSERT_NE(p, nullptr);
-        EXPECT_EQ(p->m_name, "first") << localIndex;
+TEST_F(MatchDataTest, LookupMatchesTheLocalIndexInEveryMode) {
+    // A local match's pilots, and a network host's own pilot beside its AI pilots, share one
+    // identifier; -1 asks for the first entry of the identifier.
+    for (const int mode :
+         {PlayTypeSelectionState::MODE_LOCAL_MULTIPLAYER, PlayTypeSelectionState::MODE_INTERNET}) {
+        MD::ResetPlayerList();
+        PlayTypeSelectionState::sm_mode = mode;
+        add("human", "0", 0);
+        add("Boomer", "0", 1);
+        add("MEGA BLASTER", "0", 2);
+        add("client", "1", 0);
+        EXPECT_EQ(MD::GetPlayerList().size(), 4u) << mode;
+        EXPECT_EQ(MD::GetPlayerWithID("0", 2)->m_name, "MEGA BLASTER") << mode;
+        EXPECT_EQ(MD::GetPlayerWithID("0", 1)->m_name, "Boomer") << mode;
+        EXPECT_EQ(MD::GetPlayerWithID("0", -1)->m_name, "human") << mode;
+        EXPECT_EQ(MD::GetPlayerWithID("1", 0)->m_name, "client") << mode;
+        LogCapture log;
+        EXPECT_EQ(MD::GetPlayerWithID("0", 3), nullptr) << mode;
+        EXPECT_THAT(log.take(), HasSubstr("GetPlayerWithID(): Could not find player 0"));
     }
-}
-
-TEST_F(MatchDataTest, LocalLookupAlsoMatchesTheLocalIndex) {
-    PlayTypeSelectionState::sm_mode = PlayTypeSelectionState::MODE_LOCAL_MULTIPLAYER;
-    add("human", "0", 0);
-    add("Boomer", "0", 1);
-    add("MEGA BLASTER", "0", 2);
-    EXPECT_EQ(MD::GetPlayerWithID("0", 2)->m_name, "MEGA BLASTER");
-    EXPECT_EQ(MD::GetPlayerWithID("0", 1)->m_name, "Boomer");
-    EXPECT_EQ(MD::GetPlayerWithID("0", -1)->m_name, "human");
-    LogCapture log;
-    EXPECT_EQ(MD::GetPlayerWithID("0", 3), nullptr);
-    EXPECT_THAT(log.take(), HasSubstr("GetPlayerWithID(): Could not find player 0"));
 }
 
 TEST_F(MatchDataTest, MissingPlayerIsNoneWithALogLine) {

@@ -1,7 +1,7 @@
 // Network matches between separate game processes over real sockets on 127.0.0.1: a host and
 // two clients flown by AI pilots play a short level; every device must end with the same
-// roster and the same terrain, also when a client dies in the middle, and a client whose
-// terrain drifted takes the host's.
+// roster and the same terrain, also when the host flies AI pilots of its own or a client dies
+// in the middle, and a client whose terrain drifted takes the host's.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -155,8 +155,9 @@ protected:
                 "--data-dir",     (m_dir / name).string(),
                 "--results-json", (m_dir / (name + ".json")).string()};
     }
-    std::unique_ptr<Game> host(int clients) {
+    std::unique_ptr<Game> host(int clients, std::vector<std::string> more = {}) {
         std::vector<std::string> args = common("host");
+        args.insert(args.end(), more.begin(), more.end());
         for (const char* a : {"--host", "0", "--bind", "127.0.0.1", "--time-limit", "1", "--score-target",
                               "0", "--seed", "5"})
             args.emplace_back(a);
@@ -199,6 +200,50 @@ TEST_F(NetworkMatch, AHostAndTwoClientsEndWithTheSameScoresAndTheSameTerrain) {
         // Agreement by itself, not by mending.
         EXPECT_EQ(r.terrainRepairs, 0) << c;
     }
+}
+
+// The host flies three AI pilots beside its own: six pilots behind three devices, the host's
+// four sharing its identifier. Their kills and deaths must land on the same entries everywhere.
+TEST_F(NetworkMatch, AHostWithThreeAiPilotsAndTwoClientsEndAlike) {
+    auto h = host(2, {"--ai", "3"});
+    const std::optional<int> port = h->hostedPort(Clock::now() + kPortDeadline);
+    ASSERT_TRUE(port) << h->output();
+    auto a = client("a", *port);
+    auto b = client("b", *port);
+    const auto deadline = Clock::now() + kMatchDeadline;
+    EXPECT_EQ(h->wait(deadline), 0);
+    EXPECT_EQ(a->wait(deadline), 0);
+    EXPECT_EQ(b->wait(deadline), 0);
+
+    const Results onHost = results("host");
+    EXPECT_TRUE(onHost.ended);
+    EXPECT_EQ(onHost.playerCount, 6) << onHost.players;
+    EXPECT_FALSE(onHost.terrainHash.empty());
+    // The AI pilots by their own names (profiles 11 and up), not as copies of the host's pilot.
+    for (const char* name : {"Boomer", "MEGA BLASTER", "Videoman"})
+        EXPECT_NE(onHost.players.find(name), std::string::npos) << name << ": " << onHost.players;
+    for (const char* c : {"a", "b"}) {
+        const Results r = results(c);
+        EXPECT_TRUE(r.ended) << c;
+        EXPECT_EQ(r.players, onHost.players) << c;
+        EXPECT_EQ(r.terrainHash, onHost.terrainHash) << c;
+        EXPECT_EQ(r.terrainRepairs, 0) << c;
+    }
+}
+
+// AI pilots keep a waiting server company but start nothing by themselves: with nobody joined
+// the host waits as without them, and gives up when its wait runs out. Past the player limit
+// it flies fewer AI pilots and says so.
+TEST_F(NetworkMatch, AHostWithAiPilotsAndNobodyJoinedStartsNoMatch) {
+    auto h = host(6, {"--ai", "3", "--net-wait", "2"});
+    const std::optional<int> code = h->wait(Clock::now() + kMatchDeadline);
+    ASSERT_TRUE(code);
+    EXPECT_NE(*code, 0);
+    EXPECT_EQ(h->output().find("MATCH STARTS"), std::string::npos) << h->output();
+    EXPECT_FALSE(results("host").ended);
+    const std::string said = readFile(m_dir / "host.err");
+    EXPECT_NE(said.find("not every client joined in time"), std::string::npos) << said;
+    EXPECT_NE(said.find("1 of the 3 AI pilots fit beside 6 clients"), std::string::npos) << said;
 }
 
 TEST_F(NetworkMatch, AClientWhoseTerrainDriftedTakesTheHostsLandPieces) {
