@@ -70,7 +70,8 @@ void scriptPlayerProfilesButtons::registerHandlers() {
         {"OnButtonMessageClearCancel", &scriptPlayerProfilesButtons::OnButtonMessageClearCancel},
         {"OnButtonMessageBack", &scriptPlayerProfilesButtons::OnButtonMessageBack},
     };
-    for (const auto& [name, method] : plain) {
+    for (const auto& [name, handler] : plain) {
+        const auto method = handler;  // a structured binding cannot be captured everywhere (clang 14)
         addMessageHandler(name, [this, method](const engine::MessageArg&) { (this->*method)(); });
     }
     addMessageHandler("OnButtonMessageHandednessLeft",
