@@ -125,6 +125,11 @@ OptionsResult ParseMasterOptions(int argc, char** argv) {
     cli.add_option("--threads", c.httpThreads, "HTTP worker threads")
         ->check(CLI::Range(1, 256))
         ->capture_default_str();
+    cli.add_option("--list-cache", c.listCacheSeconds,
+                   "Seconds a list answer is reused; changes through this server show at once, "
+                   "through another sharing --redis within this time (0: never reused)")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
     std::string redis;
     cli.add_option("--redis", redis,
                    "HOST:PORT of a Redis server that holds the host list, shared with every "

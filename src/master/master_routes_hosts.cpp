@@ -1,6 +1,7 @@
 // The community server's JSON host list: register (after the game-port probe), heartbeat,
 // unregister, list by game type.
 #include <algorithm>
+#include <optional>
 
 #include "engine/net/enet_probe.h"
 #include "master/http_answers.h"
@@ -54,6 +55,7 @@ void MasterServer::addHostRoutes() {
                 case HostStore::AddResult::Added:
                     break;
             }
+            m_listCache.clear();
             LogLine("registered #" + std::to_string(h.id) + " \"" + h.name + "\" (" + h.gameType + ") from " +
                     address + ":" + std::to_string(h.port) + ", " + std::to_string(h.players) + " of " +
                     std::to_string(h.limit) + " players, country " + h.country);
@@ -102,6 +104,8 @@ void MasterServer::addHostRoutes() {
             HostRecord gone;
             const HostStore::Owned o = m_hosts->remove(id, field(r, "token"), address, &gone);
             if (o == HostStore::Owned::Ok)
+                m_listCache.clear();
+            if (o == HostStore::Owned::Ok)
                 LogLine("unregistered #" + std::to_string(id) + " \"" + gone.name + "\" from " + address);
             else if (o == HostStore::Owned::NotYours)
                 LogLine("refused to unregister #" + std::to_string(id) + " for " + address +
@@ -112,23 +116,31 @@ void MasterServer::addHostRoutes() {
     m_http.get("/api/hosts", limited([this](const HttpServerRequest& r) {
                    const double t = now();
                    const std::string gameType = field(r, "gameType");
-                   std::vector<HostRecord> listed;
                    // No game type lists nothing (an empty one would mean every type to the store).
-                   if (!gameType.empty() && !m_hosts->read(gameType, t, listed))
+                   if (gameType.empty())
+                       return json(200, Json{{"hosts", Json::array()}});
+                   const std::optional<std::string> body =
+                       m_listCache.get(gameType, t, [&]() -> std::optional<std::string> {
+                           std::vector<HostRecord> listed;
+                           if (!m_hosts->read(gameType, t, listed))
+                               return std::nullopt;
+                           Json hosts = Json::array();
+                           for (const HostRecord& h : listed)
+                               hosts.push_back(Json{{"id", std::to_string(h.id)},
+                                                    {"name", h.name},
+                                                    {"comment", h.comment},
+                                                    {"address", h.address},
+                                                    {"port", h.port},
+                                                    {"players", h.players},
+                                                    {"limit", h.limit},
+                                                    {"useNat", h.useNat},
+                                                    {"country", h.country},
+                                                    {"seconds", static_cast<long long>(t - h.registeredAt)}});
+                           return json(200, Json{{"hosts", hosts}}).body;
+                       });
+                   if (!body)
                        return jsonError(503, "the host list is unavailable, try again later");
-                   Json hosts = Json::array();
-                   for (const HostRecord& h : listed)
-                       hosts.push_back(Json{{"id", std::to_string(h.id)},
-                                            {"name", h.name},
-                                            {"comment", h.comment},
-                                            {"address", h.address},
-                                            {"port", h.port},
-                                            {"players", h.players},
-                                            {"limit", h.limit},
-                                            {"useNat", h.useNat},
-                                            {"country", h.country},
-                                            {"seconds", static_cast<long long>(t - h.registeredAt)}});
-                   return json(200, Json{{"hosts", hosts}});
+                   return HttpServerResponse{200, "application/json", *body, {}};
                }));
 }
 

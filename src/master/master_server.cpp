@@ -13,6 +13,7 @@ using namespace http;
 MasterServer::MasterServer(MasterConfig config)
     : m_config(std::move(config)),
       m_hosts(std::make_unique<HostRegistry>(m_config.registry)),
+      m_listCache(m_config.listCacheSeconds),
       m_limiter(m_config.requestsPerSecond, m_config.requestBurst) {}
 
 MasterServer::~MasterServer() {
@@ -105,7 +106,10 @@ void MasterServer::expiryLoop() {
         m_stopWake.wait_for(lock, std::chrono::duration<double>(tick));
         const std::string silent =
             ": no heartbeat for " + std::to_string(static_cast<int>(m_config.registry.expirySeconds)) + " s";
-        for (const HostRecord& h : m_hosts->expire(now()))
+        const std::vector<HostRecord> expired = m_hosts->expire(now());
+        if (!expired.empty())
+            m_listCache.clear();
+        for (const HostRecord& h : expired)
             // A shared key can die with its time to live before a server sweeps it: only its id is left.
             LogLine("expired #" + std::to_string(h.id) +
                     (h.address.empty()

@@ -23,6 +23,7 @@
 #include "engine/http/http_server.h"
 #include "master/connectivity_tester.h"
 #include "master/host_store.h"
+#include "master/list_answer_cache.h"
 #include "master/master_store.h"
 #include "master/rate_limiter.h"
 
@@ -50,6 +51,7 @@ struct MasterConfig {
     std::string redisHost;
     int redisPort = 0;
     double heartbeatSeconds = 20.0;
+    double listCacheSeconds = 1.0;  // how long a list answer is reused; 0: built for every request
     double probeTimeoutSeconds = 2.0;
     double requestsPerSecond = 20.0;  // per address; 0: no limit
     double requestBurst = 40.0;
@@ -85,6 +87,7 @@ private:
     MasterConfig m_config;
     engine::HttpServer m_http;
     std::unique_ptr<HostStore> m_hosts;
+    ListAnswerCache m_listCache;
     MasterStore m_store;
     engine::CountryLookup m_countries;
     RateLimiter m_limiter;

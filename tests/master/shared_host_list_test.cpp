@@ -152,6 +152,25 @@ TEST_F(SharedHostListTest, TwoServersAgreeOnRegistrationsHeartbeatsAndUnregistra
     EXPECT_EQ(post(*a.client, "/api/hosts/unregister", {{"id", id}, {"token", token}}), 404);
 }
 
+// List answers are reused for a moment: a change through the server itself shows at once, one
+// through the other server within the cache time.
+TEST_F(SharedHostListTest, CachedListsCatchUpWithTheOtherServer) {
+    master::MasterConfig c = config();
+    c.listCacheSeconds = 0.3;
+    Instance& a = startInstance(c);
+    Instance& b = startInstance(c);
+    GameHost game;
+    EXPECT_TRUE(hosts(*b.client).empty());  // now cached on B
+    registerWith(*a.client, game, "through A");
+    EXPECT_EQ(hosts(*a.client).size(), 1u);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (hosts(*b.client).empty() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(hosts(*b.client).size(), 1u);
+    registerWith(*b.client, game, "through B");
+    EXPECT_EQ(hosts(*b.client).size(), 2u);
+}
+
 TEST_F(SharedHostListTest, LimitsHoldAcrossServers) {
     master::MasterConfig c = config();
     c.registry.maxPerAddress = 1;
