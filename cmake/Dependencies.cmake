@@ -37,5 +37,13 @@ if(GEOIP_FOUND)
 else()
   message(STATUS "libGeoIP not found: cavewing-master reports every country as 00")
 endif()
+# The shared host list of several community servers (--redis): optional, the in-process list
+# without it.
+pkg_check_modules(HIREDIS IMPORTED_TARGET hiredis)
+if(HIREDIS_FOUND)
+  add_library(deps::hiredis ALIAS PkgConfig::HIREDIS)
+else()
+  message(STATUS "hiredis not found: cavewing-master cannot share its host list through Redis")
+endif()
 set(THREADS_PREFER_PTHREAD_FLAG ON)
 find_package(Threads REQUIRED)

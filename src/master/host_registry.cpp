@@ -1,7 +1,8 @@
 #include "master/host_registry.h"
 
 #include <algorithm>
-#include <random>
+
+#include "master/token_hash.h"
 
 namespace master {
 
@@ -20,21 +21,9 @@ bool sameSecret(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::string MakeToken() {
-    static thread_local std::random_device device;
-    static const char* hex = "0123456789abcdef";
-    std::string token;
-    for (int i = 0; i < 4; ++i) {
-        uint32_t v = device();
-        for (int k = 0; k < 8; ++k, v >>= 4)
-            token += hex[v & 15];
-    }
-    return token;
-}
-
 HostRegistry::HostRegistry(const RegistrySettings& settings) : m_settings(settings) {}
 
-HostRegistry::AddResult HostRegistry::add(HostRecord& record, std::string& token, double now) {
+HostStore::AddResult HostRegistry::add(HostRecord& record, std::string& token, double now) {
     std::lock_guard lock(m_mutex);
     if (m_entries.size() >= m_settings.maxHosts)
         return AddResult::Full;
@@ -48,16 +37,16 @@ HostRegistry::AddResult HostRegistry::add(HostRecord& record, std::string& token
     record.registeredAt = now;
     record.lastHeartbeat = now;
     token = MakeToken();
-    m_entries.push_back({record, token});
+    m_entries.push_back({record, TokenHash(token)});
     return AddResult::Added;
 }
 
-HostRegistry::Owned HostRegistry::check(uint64_t id, const std::string& token, const std::string& address,
-                                        size_t& index) const {
+HostStore::Owned HostRegistry::check(uint64_t id, const std::string& token, const std::string& address,
+                                     size_t& index) const {
     for (size_t i = 0; i < m_entries.size(); ++i) {
         if (m_entries[i].record.id != id)
             continue;
-        if (m_entries[i].record.address != address || !sameSecret(m_entries[i].token, token))
+        if (m_entries[i].record.address != address || !sameSecret(m_entries[i].tokenHash, TokenHash(token)))
             return Owned::NotYours;
         index = i;
         return Owned::Ok;
@@ -65,8 +54,8 @@ HostRegistry::Owned HostRegistry::check(uint64_t id, const std::string& token, c
     return Owned::Unknown;
 }
 
-HostRegistry::Owned HostRegistry::heartbeat(uint64_t id, const std::string& token, const std::string& address,
-                                            int players, double now) {
+HostStore::Owned HostRegistry::heartbeat(uint64_t id, const std::string& token, const std::string& address,
+                                         int players, double now) {
     std::lock_guard lock(m_mutex);
     size_t i = 0;
     const Owned owned = check(id, token, address, i);
@@ -78,8 +67,8 @@ HostRegistry::Owned HostRegistry::heartbeat(uint64_t id, const std::string& toke
     return owned;
 }
 
-HostRegistry::Owned HostRegistry::remove(uint64_t id, const std::string& token, const std::string& address,
-                                         HostRecord* removed) {
+HostStore::Owned HostRegistry::remove(uint64_t id, const std::string& token, const std::string& address,
+                                      HostRecord* removed) {
     std::lock_guard lock(m_mutex);
     size_t i = 0;
     const Owned owned = check(id, token, address, i);
@@ -91,22 +80,13 @@ HostRegistry::Owned HostRegistry::remove(uint64_t id, const std::string& token, 
     return owned;
 }
 
-std::vector<HostRecord> HostRegistry::list(const std::string& gameType) const {
+bool HostRegistry::read(const std::string& gameType, double, std::vector<HostRecord>& out) const {
     std::lock_guard lock(m_mutex);
-    std::vector<HostRecord> out;
+    out.clear();
     for (const Entry& e : m_entries)
-        if (e.record.gameType == gameType)
+        if (gameType.empty() || e.record.gameType == gameType)
             out.push_back(e.record);
-    return out;
-}
-
-std::vector<HostRecord> HostRegistry::all() const {
-    std::lock_guard lock(m_mutex);
-    std::vector<HostRecord> out;
-    out.reserve(m_entries.size());
-    for (const Entry& e : m_entries)
-        out.push_back(e.record);
-    return out;
+    return true;
 }
 
 std::vector<HostRecord> HostRegistry::expire(double now) {
@@ -119,11 +99,6 @@ std::vector<HostRecord> HostRegistry::expire(double now) {
         return true;
     });
     return gone;
-}
-
-size_t HostRegistry::size() const {
-    std::lock_guard lock(m_mutex);
-    return m_entries.size();
 }
 
 }  // namespace master

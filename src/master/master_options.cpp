@@ -66,6 +66,8 @@ OptionsResult ParseMasterOptions(int argc, char** argv) {
         "       only from the registering address with its token\n"
         "  GET  /api/hosts?gameType=T  the registered matches\n"
         "  GET  /  a status page of the live matches that refreshes itself\n"
+        "With --redis several servers share one host list: a match registered with one is listed\n"
+        "by all, and its heartbeats and unregistration may go to any. Tokens are kept as hashes.\n"
         "A match without a heartbeat for --expiry seconds drops out. Requests are limited per\n"
         "address (--rate-limit). Over UDP (--udp-port) it runs the connectivity test: \"directly\n"
         "connectable\" when it sees the client under one of the client's own addresses and reaches\n"
@@ -123,11 +125,22 @@ OptionsResult ParseMasterOptions(int argc, char** argv) {
     cli.add_option("--threads", c.httpThreads, "HTTP worker threads")
         ->check(CLI::Range(1, 256))
         ->capture_default_str();
+    cli.add_option("--list-cache", c.listCacheSeconds,
+                   "Seconds a list answer is reused; changes through this server show at once, "
+                   "through another sharing --redis within this time (0: never reused)")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    std::string redis;
+    cli.add_option("--redis", redis,
+                   "HOST:PORT of a Redis server that holds the host list, shared with every "
+                   "cavewing-master given the same one (default: the list lives in this process)");
     cli.add_flag("--quiet", r.quiet, "No log lines");
     try {
         cli.parse(argc, argv);
         if (!ParseListen(listen, c.listenAddress, c.httpPort))
             throw CLI::ValidationError("--listen", "expected ADDRESS:PORT, got " + listen);
+        if (!redis.empty() && (!ParseListen(redis, c.redisHost, c.redisPort) || c.redisPort == 0))
+            throw CLI::ValidationError("--redis", "expected HOST:PORT, got " + redis);
         if (!c.publicAddress.empty() && c.publicAddress.find_first_of(":,!^; ") != std::string::npos)
             throw CLI::ValidationError("--public-address",
                                        "an IPv4 address or host name, got " + c.publicAddress);

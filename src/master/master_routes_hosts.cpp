@@ -1,6 +1,7 @@
 // The community server's JSON host list: register (after the game-port probe), heartbeat,
 // unregister, list by game type.
 #include <algorithm>
+#include <optional>
 
 #include "engine/net/enet_probe.h"
 #include "master/http_answers.h"
@@ -44,14 +45,17 @@ void MasterServer::addHostRoutes() {
                 return refuse(409, "the game port " + std::to_string(h.port) + " did not answer");
             h.country = m_countries.countryOf(address);
             std::string token;
-            switch (m_registry.add(h, token, now())) {
-                case HostRegistry::AddResult::Full:
+            switch (m_hosts->add(h, token, now())) {
+                case HostStore::AddResult::Full:
                     return refuse(503, "the host list is full");
-                case HostRegistry::AddResult::TooManyFromAddress:
+                case HostStore::AddResult::Unavailable:
+                    return refuse(503, "the host list is unavailable, try again later");
+                case HostStore::AddResult::TooManyFromAddress:
                     return refuse(429, "too many matches registered from this address");
-                case HostRegistry::AddResult::Added:
+                case HostStore::AddResult::Added:
                     break;
             }
+            m_listCache.clear();
             LogLine("registered #" + std::to_string(h.id) + " \"" + h.name + "\" (" + h.gameType + ") from " +
                     address + ":" + std::to_string(h.port) + ", " + std::to_string(h.players) + " of " +
                     std::to_string(h.limit) + " players, country " + h.country);
@@ -61,13 +65,15 @@ void MasterServer::addHostRoutes() {
                                   {"expirySeconds", m_config.registry.expirySeconds}});
         }));
 
-    const auto owned = [](HostRegistry::Owned o) {
+    const auto owned = [](HostStore::Owned o) {
         switch (o) {
-            case HostRegistry::Owned::Ok:
+            case HostStore::Owned::Ok:
                 return json(200, Json{{"ok", true}});
-            case HostRegistry::Owned::Unknown:
+            case HostStore::Owned::Unknown:
                 return jsonError(404, "no such registration (expired?)");
-            case HostRegistry::Owned::NotYours:
+            case HostStore::Owned::Unavailable:
+                return jsonError(503, "the host list is unavailable, try again later");
+            case HostStore::Owned::NotYours:
                 break;
         }
         return jsonError(403, "that registration belongs to another host");
@@ -81,9 +87,9 @@ void MasterServer::addHostRoutes() {
                     if (r.param("players") && !readInt(field(r, "players"), players, 0, 64))
                         return jsonError(400, "players must be 0..64");
                     const std::string address = plainAddress(r.remoteAddress);
-                    const HostRegistry::Owned o =
-                        m_registry.heartbeat(id, field(r, "token"), address, players, now());
-                    if (o == HostRegistry::Owned::NotYours)
+                    const HostStore::Owned o =
+                        m_hosts->heartbeat(id, field(r, "token"), address, players, now());
+                    if (o == HostStore::Owned::NotYours)
                         LogLine("refused a heartbeat for #" + std::to_string(id) + " from " + address +
                                 ": not its owner");
                     return owned(o);
@@ -96,10 +102,12 @@ void MasterServer::addHostRoutes() {
                 return jsonError(400, "id is missing");
             const std::string address = plainAddress(r.remoteAddress);
             HostRecord gone;
-            const HostRegistry::Owned o = m_registry.remove(id, field(r, "token"), address, &gone);
-            if (o == HostRegistry::Owned::Ok)
+            const HostStore::Owned o = m_hosts->remove(id, field(r, "token"), address, &gone);
+            if (o == HostStore::Owned::Ok)
+                m_listCache.clear();
+            if (o == HostStore::Owned::Ok)
                 LogLine("unregistered #" + std::to_string(id) + " \"" + gone.name + "\" from " + address);
-            else if (o == HostRegistry::Owned::NotYours)
+            else if (o == HostStore::Owned::NotYours)
                 LogLine("refused to unregister #" + std::to_string(id) + " for " + address +
                         ": not its owner");
             return owned(o);
@@ -107,19 +115,32 @@ void MasterServer::addHostRoutes() {
 
     m_http.get("/api/hosts", limited([this](const HttpServerRequest& r) {
                    const double t = now();
-                   Json hosts = Json::array();
-                   for (const HostRecord& h : m_registry.list(field(r, "gameType")))
-                       hosts.push_back(Json{{"id", std::to_string(h.id)},
-                                            {"name", h.name},
-                                            {"comment", h.comment},
-                                            {"address", h.address},
-                                            {"port", h.port},
-                                            {"players", h.players},
-                                            {"limit", h.limit},
-                                            {"useNat", h.useNat},
-                                            {"country", h.country},
-                                            {"seconds", static_cast<long long>(t - h.registeredAt)}});
-                   return json(200, Json{{"hosts", hosts}});
+                   const std::string gameType = field(r, "gameType");
+                   // No game type lists nothing (an empty one would mean every type to the store).
+                   if (gameType.empty())
+                       return json(200, Json{{"hosts", Json::array()}});
+                   const std::optional<std::string> body =
+                       m_listCache.get(gameType, t, [&]() -> std::optional<std::string> {
+                           std::vector<HostRecord> listed;
+                           if (!m_hosts->read(gameType, t, listed))
+                               return std::nullopt;
+                           Json hosts = Json::array();
+                           for (const HostRecord& h : listed)
+                               hosts.push_back(Json{{"id", std::to_string(h.id)},
+                                                    {"name", h.name},
+                                                    {"comment", h.comment},
+                                                    {"address", h.address},
+                                                    {"port", h.port},
+                                                    {"players", h.players},
+                                                    {"limit", h.limit},
+                                                    {"useNat", h.useNat},
+                                                    {"country", h.country},
+                                                    {"seconds", static_cast<long long>(t - h.registeredAt)}});
+                           return json(200, Json{{"hosts", hosts}}).body;
+                       });
+                   if (!body)
+                       return jsonError(503, "the host list is unavailable, try again later");
+                   return HttpServerResponse{200, "application/json", *body, {}};
                }));
 }
 

@@ -22,7 +22,7 @@ void MasterServer::addPageRoutes() {
                    facts.serverName = m_config.name;
                    facts.uptimeSeconds = now() - m_started;
                    HttpServerResponse res{
-                       200, "text/html; charset=utf-8", StatusPageHtml(m_registry.all(), now(), facts), {}};
+                       200, "text/html; charset=utf-8", StatusPageHtml(m_hosts->all(), now(), facts), {}};
                    res.headers.emplace_back("Cache-Control", "no-store");
                    return res;
                }));

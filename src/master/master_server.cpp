@@ -1,7 +1,9 @@
 #include "master/master_server.h"
 
+#include "master/host_registry.h"
 #include "master/http_answers.h"
 #include "master/master_log.h"
+#include "master/redis_host_store.h"
 #include "net/server_list_answer.h"
 
 namespace master {
@@ -10,7 +12,8 @@ using namespace http;
 
 MasterServer::MasterServer(MasterConfig config)
     : m_config(std::move(config)),
-      m_registry(m_config.registry),
+      m_hosts(std::make_unique<HostRegistry>(m_config.registry)),
+      m_listCache(m_config.listCacheSeconds),
       m_limiter(m_config.requestsPerSecond, m_config.requestBurst) {}
 
 MasterServer::~MasterServer() {
@@ -47,6 +50,18 @@ bool MasterServer::start(std::string& error) {
         return false;
     }
     m_store.setLimits(m_config.limits);
+    if (!m_config.redisHost.empty()) {
+        RedisStoreSettings rs;
+        rs.redis.host = m_config.redisHost;
+        rs.redis.port = m_config.redisPort;
+        rs.redis.connections = m_config.httpThreads + 1;  // every worker and the sweep at once
+        auto shared = std::make_unique<RedisHostStore>(m_config.registry, rs);
+        if (!shared->connect(error))
+            return false;
+        m_hosts = std::move(shared);
+        LogLine("host list shared through Redis at " + m_config.redisHost + ":" +
+                std::to_string(m_config.redisPort));
+    }
     addRoutes();
     engine::HttpServerSettings hs;
     hs.bindAddress = m_config.listenAddress;
@@ -89,10 +104,18 @@ void MasterServer::expiryLoop() {
     std::unique_lock lock(m_stopMutex);
     while (!m_stopping) {
         m_stopWake.wait_for(lock, std::chrono::duration<double>(tick));
-        for (const HostRecord& h : m_registry.expire(now()))
-            LogLine("expired #" + std::to_string(h.id) + " \"" + h.name + "\" from " + h.address + ":" +
-                    std::to_string(h.port) + ": no heartbeat for " +
-                    std::to_string(static_cast<int>(m_config.registry.expirySeconds)) + " s");
+        const std::string silent =
+            ": no heartbeat for " + std::to_string(static_cast<int>(m_config.registry.expirySeconds)) + " s";
+        const std::vector<HostRecord> expired = m_hosts->expire(now());
+        if (!expired.empty())
+            m_listCache.clear();
+        for (const HostRecord& h : expired)
+            // A shared key can die with its time to live before a server sweeps it: only its id is left.
+            LogLine("expired #" + std::to_string(h.id) +
+                    (h.address.empty()
+                         ? std::string()
+                         : " \"" + h.name + "\" from " + h.address + ":" + std::to_string(h.port)) +
+                    silent);
     }
 }
 

@@ -22,7 +22,8 @@
 #include "engine/geo/country_lookup.h"
 #include "engine/http/http_server.h"
 #include "master/connectivity_tester.h"
-#include "master/host_registry.h"
+#include "master/host_store.h"
+#include "master/list_answer_cache.h"
 #include "master/master_store.h"
 #include "master/rate_limiter.h"
 
@@ -45,7 +46,12 @@ struct MasterConfig {
     std::string dbFile = "cavewing-master.sqlite";
     std::string geoipFile = std::string(engine::CountryLookup::DEFAULT_DATABASE);
     RegistrySettings registry;
+    // HOST:PORT of a Redis server whose host list this server shares with others; empty: the
+    // host list lives in this process.
+    std::string redisHost;
+    int redisPort = 0;
     double heartbeatSeconds = 20.0;
+    double listCacheSeconds = 1.0;  // how long a list answer is reused; 0: built for every request
     double probeTimeoutSeconds = 2.0;
     double requestsPerSecond = 20.0;  // per address; 0: no limit
     double requestBurst = 40.0;
@@ -65,7 +71,7 @@ public:
     int httpPort() const { return m_http.boundPort(); }
     int udpPort() const { return m_tester ? m_tester->boundPort() : -1; }
 
-    HostRegistry& registry() { return m_registry; }
+    HostStore& registry() { return *m_hosts; }
     MasterStore& store() { return m_store; }
     // The list answer this server gives a client at that address.
     std::string serverListAnswer(const std::string& clientAddress) const;
@@ -80,7 +86,8 @@ private:
 
     MasterConfig m_config;
     engine::HttpServer m_http;
-    HostRegistry m_registry;
+    std::unique_ptr<HostStore> m_hosts;
+    ListAnswerCache m_listCache;
     MasterStore m_store;
     engine::CountryLookup m_countries;
     RateLimiter m_limiter;

@@ -25,6 +25,7 @@ inline master::MasterConfig TestConfig() {
     c.requestsPerSecond = 0.0;
     c.probeTimeoutSeconds = 0.5;
     c.httpThreads = 4;
+    c.listCacheSeconds = 0.0;                // every answer fresh; the cache has a test of its own
     c.geoipFile = "/nonexistent/GeoIP.dat";  // every test address is "00" anyway
     return c;
 }
