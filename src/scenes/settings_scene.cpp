@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/ui/button.h"
 #include "engine/ui/check_box.h"
+#include "engine/ui/control.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/slider.h"
@@ -70,6 +71,46 @@ engine::Label& leftCaption(engine::GameObject& parent, const std::string& name, 
     engine::Label& l = menu::caption(parent, name, text, at, size);
     l.setPivot({0.0f, 0.5f});
     return l;
+}
+
+engine::Control* barOf(TwoButtonSelectorManager& selector) {
+    for (engine::GameObject* child : selector.gameObject().children())
+        if (child->name() == "selection")
+            return child->getComponent<engine::Control>();
+    return nullptr;
+}
+
+// Left and right move a slider, so the way across the two windows goes through the address
+// field; up and down walk each column, and both columns end at the back button.
+void linkNeighbours(Settings& m, engine::TextField& server, TwoButtonSelectorManager& sizes,
+                    engine::Button& back) {
+    using engine::NavDirection;
+    auto link = [](engine::Control* a, NavDirection d, engine::Control* b, NavDirection back) {
+        a->setNeighbour(d, b);
+        if (back != d)
+            b->setNeighbour(back, a);
+    };
+    for (int i = 0; i + 1 < Settings::SLIDER_COUNT; ++i)
+        link(m.m_sliders[static_cast<size_t>(i)].get(), NavDirection::Down,
+             m.m_sliders[static_cast<size_t>(i) + 1].get(), NavDirection::Up);
+    link(m.m_sliders.back().get(), NavDirection::Down, &server, NavDirection::Up);
+    link(&server, NavDirection::Down, &back, NavDirection::Up);
+    for (int i = 0; i + 1 < Settings::CHECK_COUNT; ++i)
+        link(m.m_checkBoxes[static_cast<size_t>(i)].get(), NavDirection::Down,
+             m.m_checkBoxes[static_cast<size_t>(i) + 1].get(), NavDirection::Up);
+    for (int i = 0; i < Settings::CHECK_COUNT; ++i)
+        m.m_checkBoxes[static_cast<size_t>(i)].get()->setNeighbour(
+            NavDirection::Left, i < Settings::SLIDER_COUNT
+                                    ? static_cast<engine::Control*>(m.m_sliders[static_cast<size_t>(i)].get())
+                                    : &server);
+    server.setNeighbour(NavDirection::Right, m.m_checkBoxes.front().get());
+    m.m_sliders.front().get()->setNeighbour(NavDirection::Up, &back);
+    if (engine::Control* bar = barOf(sizes)) {
+        link(m.m_checkBoxes.back().get(), NavDirection::Down, bar, NavDirection::Up);
+        bar->setNeighbour(NavDirection::Down, &back);
+        back.setNeighbour(NavDirection::Right, bar);
+        m.m_checkBoxes.front().get()->setNeighbour(NavDirection::Up, &back);
+    }
 }
 
 }  // namespace
@@ -139,8 +180,9 @@ void buildSettingsScene(engine::Engine& e) {
     sizes.SetSelectionItems(windowSizeItems(), 0);
     manager.m_windowSize = engine::Ref<TwoButtonSelectorManager>(&sizes);
 
-    menu::button(content, "buttonBack", "SAVE AND BACK", {300, 58}, {0, -290}, &managerObject,
-                 "OnButtonMessageBack");
+    engine::Button& back = menu::button(content, "buttonBack", "SAVE AND BACK", {300, 58}, {0, -290},
+                                        &managerObject, "OnButtonMessageBack");
+    linkNeighbours(manager, server, sizes, back);
     menu::caption(content, "keysHint",
                   "ARROWS / STICK: MOVE AND CHANGE     RETURN / A: TICK     ESCAPE / B: BACK", {0, -345},
                   16.0f);
