@@ -23,6 +23,12 @@
 
 void scriptResultsScreenManager::ROVOD_CloseMatch(engine::Engine& engine) {
     ++sm_visits;
+    if (scriptMatchData::sm_resultsCredited) {
+        // The same match again: the totals are already folded and credited; only the order.
+        scriptMatchData::SortPlayersAccum();
+        return;
+    }
+    scriptMatchData::sm_resultsCredited = true;
     scriptMatchData::AccumulateStatistics();
     for (const scriptRemotePlayer& p : scriptMatchData::GetPlayerList()) {
         if (p.m_iD != scriptMatchData::sm_networkPlayerToString)
