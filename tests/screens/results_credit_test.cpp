@@ -37,6 +37,7 @@ TEST_F(MenuGame, ALocalMatchIsCreditedOnceHoweverOftenItsResultsOpenAndSurvivesA
     key(SDL_SCANCODE_ESCAPE);  // leave the match
     ASSERT_TRUE(reach(SceneNames::RESULTS_SCREEN, 600));
     EXPECT_EQ(matchesPlayed(), before + 1);
+    shot("results");
     const int profile = State::GetProfileIndexForLocalPlayer(0);
     const int kills = Profiles::sm_kills[static_cast<size_t>(profile)];
 

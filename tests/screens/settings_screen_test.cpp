@@ -151,6 +151,7 @@ TEST_F(SettingsScreen, EverySettingSurvivesARestart) {
     screen().m_communityServer.get()->setText("games.example.test:4000");
     frames(2);
     EXPECT_EQ(renderer().width(), 960 / 2) << "half resolution was ticked too";
+    shot("settings-changed");
     click("buttonBack");
     ASSERT_TRUE(reach(SceneNames::MAIN_MENU, 3));
 
