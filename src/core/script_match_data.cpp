@@ -11,6 +11,7 @@ bool scriptMatchData::InitMatch(bool isServer) {
     const bool hasLevel = MoveToNextLevel();
     sm_timeS = 0.0f;
     sm_totalPlayTimeS = 0.0f;
+    sm_resultsCredited = false;
     sm_networkPlayerToString.clear();
     if (isServer) {
         sm_playerList.clear();
@@ -188,6 +189,7 @@ void scriptMatchData::RestoreMatchData() {
 }
 
 void scriptMatchData::ResetStatics() {
+    sm_resultsCredited = false;
     sm_matchName.clear();
     sm_networkPlayerToString.clear();
     sm_playerList.clear();

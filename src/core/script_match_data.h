@@ -46,6 +46,9 @@ public:
     static inline int sm_timeLimitM = 5;
     static inline float sm_timeS = 0.0f;
     static inline float sm_totalPlayTimeS = 0.0f;
+    // This match's results have been credited to the profiles; a new match clears it, so that
+    // a second opening of the results (or leaving the game from them) never credits twice.
+    static inline bool sm_resultsCredited = false;
     static inline int sm_scoreTarget = 5;
     static inline int sm_maxPlayers = 4;
     static inline bool sm_pickUps = true;

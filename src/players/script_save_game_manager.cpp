@@ -14,6 +14,8 @@ void scriptSaveGameManager::awake() {
     if (engine::Renderer* renderer = engine().service<engine::Renderer>()) {
         sm_originalScreenDX = renderer->width();
         sm_originalScreenDY = renderer->height();
+        sm_openedScreenDX = sm_originalScreenDX;
+        sm_openedScreenDY = sm_originalScreenDY;
     }
     sm_gfxQuality = 0.5f;
     if (engine().find(OUYA_MARKER_OBJECT, true) != nullptr) {
@@ -117,6 +119,29 @@ void scriptSaveGameManager::ROVOD_UpdateResolution() {
     }
 }
 
+void scriptSaveGameManager::ApplyWindowSize(engine::Renderer& renderer) {
+    const bool inRange = sm_windowWidth >= MIN_WINDOW_WIDTH && sm_windowWidth <= MAX_WINDOW_WIDTH &&
+                         sm_windowHeight >= MIN_WINDOW_HEIGHT && sm_windowHeight <= MAX_WINDOW_HEIGHT;
+    if (!inRange) {
+        // As opened: a damaged size must not leave the game with an unusable window.
+        sm_windowWidth = 0;
+        sm_windowHeight = 0;
+    }
+    const int width = inRange ? sm_windowWidth : sm_openedScreenDX;
+    const int height = inRange ? sm_windowHeight : sm_openedScreenDY;
+    if (width > 0 && height > 0) {
+        sm_originalScreenDX = width;
+        sm_originalScreenDY = height;
+    }
+    ROVOD_UpdateResolution(renderer);
+}
+
+void scriptSaveGameManager::ApplyWindowSize() {
+    if (engine::Renderer* renderer = liveRenderer()) {
+        ApplyWindowSize(*renderer);
+    }
+}
+
 // ---------------------------------------------------------------- server lists
 
 void scriptSaveGameManager::ROVOD_UpdateMatchMakingServerPersonal(int index, std::string_view ip) {
@@ -165,6 +190,11 @@ void scriptSaveGameManager::ResetStatics() {
     sm_vsync = false;
     sm_overscan = false;
     sm_forceUseNAT = false;
+    sm_fullScreen = false;
+    sm_windowWidth = 0;
+    sm_windowHeight = 0;
+    sm_openedScreenDX = 0;
+    sm_openedScreenDY = 0;
     sm_originalScreenDX = 0;
     sm_originalScreenDY = 0;
     sm_sharedOnFacebook = 0;

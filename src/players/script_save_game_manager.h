@@ -77,6 +77,16 @@ public:
     static inline bool sm_vsync = false;
     static inline bool sm_overscan = false;
     static inline bool sm_forceUseNAT = false;
+    // The desktop's own: full screen or a window, and the window's size (0 x 0: as opened).
+    static inline bool sm_fullScreen = false;
+    static inline int sm_windowWidth = 0;
+    static inline int sm_windowHeight = 0;
+    static inline int sm_openedScreenDX = 0;  // the window as it was opened
+    static inline int sm_openedScreenDY = 0;
+    static constexpr int MIN_WINDOW_WIDTH = 320;
+    static constexpr int MIN_WINDOW_HEIGHT = 240;
+    static constexpr int MAX_WINDOW_WIDTH = 7680;
+    static constexpr int MAX_WINDOW_HEIGHT = 4320;
     static inline int sm_originalScreenDX = 0;
     static inline int sm_originalScreenDY = 0;
     static inline int sm_sharedOnFacebook = 0;
@@ -144,6 +154,10 @@ public:
     static ScreenSize ResolutionTarget();
     static void ROVOD_UpdateResolution(engine::Renderer& renderer);
     static void ROVOD_UpdateResolution();
+    // The saved window size becomes the native one (then halved with half resolution); a size
+    // out of range, or 0 x 0, keeps the size the window was opened with.
+    static void ApplyWindowSize(engine::Renderer& renderer);
+    static void ApplyWindowSize();
 
     // --- server lists
     // index 0..2; others are ignored (with a diagnostic line).

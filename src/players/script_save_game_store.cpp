@@ -41,6 +41,9 @@ const SettingKey kSettingKeys[] = {
     {"VSync", &Manager::sm_vsync},
     {"Overscan", &Manager::sm_overscan},
     {"ForceUseNAT", &Manager::sm_forceUseNAT},
+    {"FullScreen", &Manager::sm_fullScreen},
+    {"WindowWidth", &Manager::sm_windowWidth},
+    {"WindowHeight", &Manager::sm_windowHeight},
     {"ConnectionsCountry", &Manager::sm_acceptConnectionsOnlyFromMyCountry},
     {"ConnectionsOS", &Manager::sm_acceptConnectionsOnlyFromMyOS},
     {"SharedOnFacebook", &Manager::sm_sharedOnFacebook},
@@ -258,6 +261,12 @@ bool scriptSaveGameManager::ROVOD_LoadGame(engine::Engine& engine) {
     SetGFXQuality(sm_gfxQuality, renderer);
     if (renderer != nullptr) {
         renderer->setVsync(sm_vsync);
+        if (sm_windowWidth != 0 || sm_windowHeight != 0) {
+            ApplyWindowSize(*renderer);
+        }
+        if (sm_fullScreen && !renderer->setFullScreen(true)) {
+            std::cerr << "settings: the display refused full screen; the game runs in a window\n";
+        }
     }
     return true;
 }

@@ -115,7 +115,6 @@ constexpr ScreenToCome kScreensToCome[] = {
     {SceneNames::LOOK_FOR_A_GAME, "FIND A GAME", SceneNames::PLAY_TYPE_SELECTION, false},
     {SceneNames::WAIT_SCREEN, "LOBBY", SceneNames::PLAY_TYPE_SELECTION, false},
     {SceneNames::EDITOR, "LEVEL EDITOR", SceneNames::MAIN_MENU, false},
-    {SceneNames::SETTINGS, "SETTINGS", SceneNames::MAIN_MENU, false},
 };
 
 void buildScreenToCome(engine::Engine& e, const ScreenToCome& s) {

@@ -10,6 +10,7 @@
 #include "scenes/play_type_selection_scene.h"
 #include "scenes/profiles_scene.h"
 #include "scenes/results_screen.h"
+#include "scenes/settings_scene.h"
 #include "scenes/splash_scene.h"
 #include "scenes/terrain_demo_scene.h"
 #include "scenes/ui_demo_scene.h"
@@ -33,6 +34,7 @@ void registerScenes(engine::Engine& engine) {
         {SceneNames::TEST_LEVEL, buildTestLevelScene},
         {SceneNames::RESULTS_SCREEN, buildResultsScreenScene},
         {SceneNames::PROFILES, buildProfilesScene},
+        {SceneNames::SETTINGS, buildSettingsScene},
         {SceneNames::INSTRUCTIONS, buildInstructionsScene},
         {SceneNames::CREDITS, buildCreditsScene},
         {SceneNames::APPLICATION_END, buildApplicationEndScene},
@@ -41,7 +43,7 @@ void registerScenes(engine::Engine& engine) {
     };
     for (const auto& s : kScenes)
         engine.registerScene(std::string(s.name), s.builder);
-    // Host, join and lobby screens, the editor and the settings, until they are built.
+    // Host, join and lobby screens and the editor, until they are built.
     registerScreensToCome(engine);
 }
 

@@ -23,6 +23,12 @@
 
 void scriptResultsScreenManager::ROVOD_CloseMatch(engine::Engine& engine) {
     ++sm_visits;
+    if (scriptMatchData::sm_resultsCredited) {
+        // The same match again: the totals are already folded and credited; only the order.
+        scriptMatchData::SortPlayersAccum();
+        return;
+    }
+    scriptMatchData::sm_resultsCredited = true;
     scriptMatchData::AccumulateStatistics();
     for (const scriptRemotePlayer& p : scriptMatchData::GetPlayerList()) {
         if (p.m_iD != scriptMatchData::sm_networkPlayerToString)
@@ -149,6 +155,22 @@ void buildResultsScreenScene(engine::Engine& e) {
             addText(e, "ResultsCell", values[c], kColumns[c].x, y, 28, kColumns[c].align);
         y -= 44;
     }
+    // The victory decoration: a gold band with stars round the title, kept only when a pilot of
+    // this device shares the best total.
+    engine::GameObject& victory = e.createObject("ResultsVictory");
+    {
+        engine::TextStyle style;
+        style.size = 34;
+        style.bold = true;
+        style.align = engine::TextAlign::Center;
+        style.color = {1.0f, 0.82f, 0.25f, 1.0f};
+        engine::GameObject& line = e.createObject("ResultsVictoryText", &victory);
+        line.transform().setLocalPosition({0, 222, 0});
+        line.addComponent<engine::TextMesh>("*  *  *   VICTORY   *  *  *", style);
+    }
+    if (!stopped.empty())
+        victory.transform().setLocalPosition({0, -470, 0});  // the reason has the place; above the hint
+    victory.setActive(ShowsVictoryDecoration(rows, scriptMatchData::sm_networkPlayerToString));
     addText(
         e, "ResultsHint",
         PlayTypeSelectionState::IsLocalMatch()

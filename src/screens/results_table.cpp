@@ -42,3 +42,13 @@ std::string ResultsTableText(const std::vector<ResultsRow>& rows) {
     }
     return text;
 }
+
+bool ShowsVictoryDecoration(const std::vector<ResultsRow>& rows, const std::string& myId) {
+    if (rows.empty())
+        return false;
+    const int best = rows.front().score;
+    for (const ResultsRow& r : rows)
+        if (r.score == best && r.iD == myId)
+            return true;
+    return false;
+}

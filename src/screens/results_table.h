@@ -22,3 +22,7 @@ std::vector<ResultsRow> ResultsRows();
 // A heading line, then one line per row: place, name, score, kills, suicides, deaths. Names
 // are padded to line the numbers up and cut when very long.
 std::string ResultsTableText(const std::vector<ResultsRow>& rows);
+
+// The victory decoration shows when a pilot of this device (identifier myId) has the best
+// total; rows are sorted best first. Ties count for everyone tied, on every device.
+bool ShowsVictoryDecoration(const std::vector<ResultsRow>& rows, const std::string& myId);

@@ -1,6 +1,6 @@
 #pragma once
 // Stands in for a screen that a later version of the game builds (host, join and lobby
-// screens, the editor, the settings): it says so and goes back. The host screen's stand-in
+// screens, the editor): it says so and goes back. The host screen's stand-in
 // starts a local match at once, as the host screen will once the player has chosen levels
 // and rules there; this is the one place to change when the host screen arrives.
 #include <string>

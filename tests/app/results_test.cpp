@@ -196,6 +196,52 @@ TEST(ResultsScreen, CreditsTheHumansProfileButNotTheAiOrAPilotTheAiFlew) {
     scriptPlayerProfiles::ResetStatics();
 }
 
+// Rows best first. Two devices tied for the best both keep the decoration; a device whose
+// pilots are all behind loses it; an AI opponent of this device counts as this device's.
+TEST(ResultsScreen, TheVictoryDecorationStaysForEveryDeviceWithABestScore) {
+    const auto row = [](const char* id, int score) {
+        ResultsRow r;
+        r.iD = id;
+        r.score = score;
+        return r;
+    };
+    const struct {
+        std::vector<ResultsRow> rows;
+        const char* me;
+        bool shown;
+    } kCases[] = {
+        {{row("A", 5), row("B", 5), row("C", 1)}, "A", true},
+        {{row("A", 5), row("B", 5), row("C", 1)}, "B", true},
+        {{row("A", 5), row("B", 5), row("C", 1)}, "C", false},
+        {{row("A", 7), row("B", 6)}, "B", false},
+        {{row("B", 2), row("A", 2), row("A", 2)}, "A", true},
+        {{row("A", 0)}, "A", true},
+        {{}, "A", false},
+    };
+    for (size_t i = 0; i < std::size(kCases); ++i)
+        EXPECT_EQ(ShowsVictoryDecoration(kCases[i].rows, kCases[i].me), kCases[i].shown) << i;
+
+    // On the screen: the decoration object follows the same rule.
+    for (const auto& [myId, shown] : {std::pair{"0", false}, std::pair{"7", true}}) {
+        scriptMatchData::ResetStatics();
+        PlayTypeSelectionState::ResetStatics();
+        scriptPlayerProfiles::ResetStatics();
+        scriptPlayerProfiles::EnsureInitialised();
+        scriptMatchData::sm_networkPlayerToString = myId;
+        scriptMatchData::AddRemotePlayer("ACE", "", "0", 0, 0, 0, 0, 0.0f, 0xFF0000);
+        scriptMatchData::AddRemotePlayer("ELSEWHERE", "", "7", 0, 0, 0, 0, 0.0f, 0x0000FF);
+        scriptMatchData::GetPlayerList().back().m_score = 3;
+        engine::Engine e;
+        scenes::buildResultsScreenScene(e);
+        const engine::GameObject* victory = e.find("ResultsVictory", true);
+        ASSERT_NE(victory, nullptr);
+        EXPECT_EQ(victory->activeSelf(), shown) << myId;
+    }
+    scriptMatchData::ResetStatics();
+    PlayTypeSelectionState::ResetStatics();
+    scriptPlayerProfiles::ResetStatics();
+}
+
 // A client that lost its host shows the results it has, titled as a match stopped, with why.
 TEST(ResultsScreen, AMatchStoppedEarlySaysWhy) {
     const auto text = [](const engine::Engine& e, const char* name) {
