@@ -8,35 +8,32 @@ namespace PilotKeys {
 
 namespace {
 
-using K = engine::KeyCode;
-
-struct KeyRow {
-    std::string_view name;
-    K positive, negative, altPositive, altNegative;
+struct SetRows {
+    std::string_view horizontal, vertical, fire;
 };
+constexpr SetRows kSetRows[KEY_SETS] = {{KEYS1_HORIZONTAL, KEYS1_VERTICAL, KEYS1_FIRE},
+                                        {KEYS2_HORIZONTAL, KEYS2_VERTICAL, KEYS2_FIRE}};
 
-// The one place that names the keys of the two keyboard sets (README "Default keys").
-constexpr KeyRow kKeyRows[] = {
-    {KEYS1_HORIZONTAL, K::RightArrow, K::LeftArrow, K::None, K::None},
-    {KEYS1_VERTICAL, K::UpArrow, K::DownArrow, K::None, K::None},
-    {KEYS1_FIRE, K::RightControl, K::None, K::Keypad0, K::None},
-    {KEYS2_HORIZONTAL, K::D, K::A, K::None, K::None},
-    {KEYS2_VERTICAL, K::W, K::S, K::None, K::None},
-    {KEYS2_FIRE, K::LeftControl, K::None, K::Space, K::None},
-};
+engine::AxisBinding row(std::string_view name, engine::KeyCode positive, engine::KeyCode negative,
+                        engine::KeyCode altPositive = engine::KeyCode::None) {
+    engine::AxisBinding b;
+    b.name = std::string(name);
+    b.positive = positive;
+    b.negative = negative;
+    b.altPositive = altPositive;
+    return b;
+}
 
 }  // namespace
 
 std::vector<engine::AxisBinding> PilotAxisBindings() {
     std::vector<engine::AxisBinding> rows = engine::defaultAxisBindings();
-    for (const KeyRow& k : kKeyRows) {
-        engine::AxisBinding b;
-        b.name = std::string(k.name);
-        b.positive = k.positive;
-        b.negative = k.negative;
-        b.altPositive = k.altPositive;
-        b.altNegative = k.altNegative;
-        rows.push_back(std::move(b));
+    for (int set = 0; set < KEY_SETS; ++set) {
+        const auto& k = sm_keys[static_cast<size_t>(set)];
+        const SetRows& names = kSetRows[set];
+        rows.push_back(row(names.horizontal, k[KEY_RIGHT], k[KEY_LEFT]));
+        rows.push_back(row(names.vertical, k[KEY_UP], k[KEY_DOWN]));
+        rows.push_back(row(names.fire, k[KEY_FIRE], engine::KeyCode::None, k[KEY_FIRE_ALT]));
     }
     return rows;
 }
@@ -46,4 +43,10 @@ void Install(engine::Input& input) {
         input.setAxisBindings(PilotAxisBindings());
 }
 
+}  // namespace PilotKeys
+
+namespace PilotKeys {
+void Reinstall(engine::Input& input) {
+    input.setAxisBindings(PilotAxisBindings());
+}
 }  // namespace PilotKeys

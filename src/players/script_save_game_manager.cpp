@@ -5,6 +5,7 @@
 #include "common/script_misc.h"
 #include "engine/core/engine.h"
 #include "engine/render/renderer.h"
+#include "players/pilot_key_table.h"
 
 void scriptSaveGameManager::awake() {
     if (!engine().claimLongLived(*this)) {
@@ -191,6 +192,7 @@ void scriptSaveGameManager::ResetStatics() {
     sm_overscan = false;
     sm_forceUseNAT = false;
     sm_fullScreen = false;
+    PilotKeys::sm_keys = PilotKeys::DEFAULT_KEYS;
     sm_windowWidth = 0;
     sm_windowHeight = 0;
     sm_openedScreenDX = 0;

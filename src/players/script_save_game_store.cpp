@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/render/renderer.h"
+#include "players/pilot_key_table.h"
 #include "players/script_player_profiles.h"
 #include "players/script_save_game_manager.h"
 #include "screens/play_type_selection_state.h"
@@ -59,6 +60,31 @@ std::string key(std::string_view prefix, int i, int j) {
 
 float finiteOr(float value, float fallback) {
     return std::isfinite(value) ? value : fallback;
+}
+
+// "keys1-fire" and so on, by key name.
+std::string pilotKeyName(int set, int action) {
+    return "keys" + std::to_string(set + 1) + "-" +
+           std::string(PilotKeys::KEY_ACTION_NAMES[static_cast<size_t>(action)]);
+}
+
+void loadPilotKeys(const engine::PreferenceStore& store) {
+    for (int set = 0; set < PilotKeys::KEY_SETS; ++set) {
+        for (int a = 0; a < PilotKeys::KEY_ACTIONS; ++a) {
+            // An unknown name, or a key no pilot may have, keeps the key as it was.
+            const auto code = engine::keyCodeFromName(store.getString(pilotKeyName(set, a)));
+            if (code && PilotKeys::IsBindableKey(*code))
+                PilotKeys::sm_keys[static_cast<size_t>(set)][static_cast<size_t>(a)] = *code;
+        }
+    }
+}
+
+void savePilotKeys(engine::PreferenceStore& store) {
+    for (int set = 0; set < PilotKeys::KEY_SETS; ++set)
+        for (int a = 0; a < PilotKeys::KEY_ACTIONS; ++a)
+            store.setString(
+                pilotKeyName(set, a),
+                engine::keyCodeName(PilotKeys::sm_keys[static_cast<size_t>(set)][static_cast<size_t>(a)]));
 }
 
 void loadSetting(const engine::PreferenceStore& store, const SettingKey& s) {
@@ -236,6 +262,7 @@ void scriptSaveGameManager::ROVOD_LoadGame(engine::PreferenceStore& store) {
         !community.empty())
         sm_communityServer = community;
     loadMatchSettings(store);
+    loadPilotKeys(store);
 
     for (int j = 0; j < MY_MATCH_MAKING_SERVERS; ++j) {
         const std::string entry = sm_myMatchMakingServerList[static_cast<size_t>(j)];
@@ -304,6 +331,7 @@ bool scriptSaveGameManager::ROVOD_SaveGame(engine::PreferenceStore& store, bool 
         store.setString(key("directConnectServer-", j), sm_myDirectConnectServerList[static_cast<size_t>(j)]);
     }
     store.setString(COMMUNITY_SERVER_KEY, sm_communityServer);
+    savePilotKeys(store);
     if (saveMatchData) {
         saveMatchSettings(store);
     }

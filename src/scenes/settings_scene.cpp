@@ -113,6 +113,33 @@ void linkNeighbours(Settings& m, engine::TextField& server, TwoButtonSelectorMan
     }
 }
 
+// The two keyboard sets side by side, one button per key.
+void buildKeysWindow(engine::Engine& e, engine::GameObject& root, Settings& manager,
+                     engine::GameObject& target) {
+    engine::GameObject& panel = menu::modalPanel(e, root, "keysWindow", 20, {900, 520});
+    menu::title(panel, "PILOT KEYS", {0, 215}, 34.0f);
+    for (int set = 0; set < Settings::KEY_SETS; ++set) {
+        const float x = set == 0 ? -220.0f : 220.0f;
+        menu::caption(panel, "captionKeys" + std::to_string(set + 1),
+                      set == 0 ? "KEYBOARD SET 1" : "KEYBOARD SET 2", {x, 160}, 22.0f);
+        for (int a = 0; a < Settings::KEY_ACTIONS; ++a) {
+            const std::string id = std::to_string(set) + std::to_string(a);
+            engine::Button& b =
+                menu::button(panel, "buttonKey" + id, "", {400, 48},
+                             {x, 110.0f - 52.0f * static_cast<float>(a)}, &target, "OnButtonMessageKey" + id);
+            manager.m_keyButtons[static_cast<size_t>(set)][static_cast<size_t>(a)] =
+                engine::Ref<engine::Button>(&b);
+        }
+    }
+    engine::Button& done = menu::button(panel, "buttonKeysDone", "DONE", {240, 56}, {0, -222}, &target,
+                                        "OnButtonMessageKeysDone");
+    for (int set = 0; set < Settings::KEY_SETS; ++set)
+        manager.m_keyButtons[static_cast<size_t>(set)].back().get()->setNeighbour(engine::NavDirection::Down,
+                                                                                  &done);
+    manager.m_keysWindow = engine::Ref<engine::GameObject>(&panel);
+    panel.setActive(false);
+}
+
 }  // namespace
 
 void buildSettingsScene(engine::Engine& e) {
@@ -180,9 +207,17 @@ void buildSettingsScene(engine::Engine& e) {
     sizes.SetSelectionItems(windowSizeItems(), 0);
     manager.m_windowSize = engine::Ref<TwoButtonSelectorManager>(&sizes);
 
-    engine::Button& back = menu::button(content, "buttonBack", "SAVE AND BACK", {300, 58}, {0, -290},
+    engine::Button& back = menu::button(content, "buttonBack", "SAVE AND BACK", {300, 58}, {170, -290},
                                         &managerObject, "OnButtonMessageBack");
+    engine::Button& keys = menu::button(content, "buttonKeys", "PILOT KEYS", {300, 58}, {-170, -290},
+                                        &managerObject, "OnButtonMessageKeys");
+    manager.m_keysButton = engine::Ref<engine::Button>(&keys);
     linkNeighbours(manager, server, sizes, back);
+    keys.setNeighbour(engine::NavDirection::Up, &server);
+    keys.setNeighbour(engine::NavDirection::Right, &back);
+    back.setNeighbour(engine::NavDirection::Left, &keys);
+    server.setNeighbour(engine::NavDirection::Down, &keys);
+    buildKeysWindow(e, root, manager, managerObject);
     menu::caption(content, "keysHint",
                   "ARROWS / STICK: MOVE AND CHANGE     RETURN / A: TICK     ESCAPE / B: BACK", {0, -345},
                   16.0f);

@@ -5,12 +5,16 @@
 
 #include "common/script_misc.h"
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/button.h"
 #include "engine/ui/check_box.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text_field.h"
+#include "engine/ui/ui_camera.h"
+#include "players/pilot_key_table.h"
 #include "players/script_save_game_manager.h"
 #include "presentation/safe_zone_manager_script.h"
 #include "presentation/script_background_manager.h"
@@ -66,7 +70,26 @@ float scriptSettingsManager::UpdateSlider(engine::Slider& slider, engine::Label*
 }
 
 void scriptSettingsManager::awake() {
-    addMessageHandler("OnCancel", [this](const engine::MessageArg&) { ButtonPressed(0); });
+    addMessageHandler("OnCancel", [this](const engine::MessageArg&) {
+        // Escape while waiting for a key only ends the wait (whichever of the two sees it first).
+        if (m_capturingSet >= 0 || m_captureCancelledFrame == engine().clock().frameCount) {
+            m_capturingSet = m_capturingAction = -1;
+            m_captureCancelledFrame = engine().clock().frameCount;
+            refreshKeyButtons();
+            return;
+        }
+        if (m_keysWindow.get() && m_keysWindow.get()->activeSelf())
+            ShowKeysWindow(false);
+        else
+            ButtonPressed(0);
+    });
+    addMessageHandler("OnButtonMessageKeys", [this](const engine::MessageArg&) { ShowKeysWindow(true); });
+    addMessageHandler("OnButtonMessageKeysDone",
+                      [this](const engine::MessageArg&) { ShowKeysWindow(false); });
+    for (int set = 0; set < KEY_SETS; ++set)
+        for (int a = 0; a < KEY_ACTIONS; ++a)
+            addMessageHandler("OnButtonMessageKey" + std::to_string(set) + std::to_string(a),
+                              [this, set, a](const engine::MessageArg&) { StartKeyCapture(set, a); });
     addMessageHandler("OnButtonMessageBack", [this](const engine::MessageArg&) { ButtonPressed(0); });
     addMessageHandler(TwoButtonSelectorManager::SELECTION_CHANGED,
                       [this](const engine::MessageArg&) { applyWindowSize(); });
@@ -108,7 +131,79 @@ void scriptSettingsManager::start() {
 }
 
 void scriptSettingsManager::update() {
+    updateKeyCapture();
     frameWork(engine().clock().deltaTime);
+}
+
+std::string scriptSettingsManager::KeyButtonText(int action, int key) {
+    static constexpr const char* kActions[KEY_ACTIONS] = {"RIGHT", "LEFT",  "THRUST",
+                                                          "GUN 2", "GUN 1", "GUN 1, 2ND KEY"};
+    const std::string_view name = engine::keyCodeName(static_cast<engine::KeyCode>(key));
+    return std::string(kActions[action]) + ":  " + (name.empty() ? std::string("NONE") : std::string(name));
+}
+
+void scriptSettingsManager::refreshKeyButtons() {
+    for (int set = 0; set < KEY_SETS; ++set) {
+        for (int a = 0; a < KEY_ACTIONS; ++a) {
+            engine::Button* b = m_keyButtons[static_cast<size_t>(set)][static_cast<size_t>(a)].get();
+            if (!b)
+                continue;
+            const bool waiting = set == m_capturingSet && a == m_capturingAction;
+            const int key =
+                static_cast<int>(PilotKeys::sm_keys[static_cast<size_t>(set)][static_cast<size_t>(a)]);
+            for (engine::GameObject* child : b->gameObject().children())
+                if (auto* l = child->getComponent<engine::Label>(); l && child->name() == "Label")
+                    l->setText(waiting ? "PRESS A KEY (ESCAPE: KEEP)" : KeyButtonText(a, key));
+        }
+    }
+}
+
+void scriptSettingsManager::ShowKeysWindow(bool show) {
+    engine::GameObject* window = m_keysWindow.get();
+    if (!window)
+        return;
+    m_capturingSet = m_capturingAction = -1;
+    window->setActive(show);
+    refreshKeyButtons();
+    engine::UICamera* camera = engine().findComponent<engine::UICamera>();
+    if (!camera)
+        return;
+    engine::Control* focus = show ? static_cast<engine::Control*>(m_keyButtons[0][0].get())
+                                  : static_cast<engine::Control*>(m_keysButton.get());
+    camera->setSelected(focus);
+}
+
+void scriptSettingsManager::StartKeyCapture(int set, int action) {
+    if (set < 0 || set >= KEY_SETS || action < 0 || action >= KEY_ACTIONS)
+        return;
+    m_capturingSet = set;
+    m_capturingAction = action;
+    refreshKeyButtons();
+}
+
+void scriptSettingsManager::updateKeyCapture() {
+    if (m_capturingSet < 0)
+        return;
+    engine::Input* input = engine().service<engine::Input>();
+    if (!input)
+        return;
+    if (input->getKeyDown(engine::KeyCode::Escape)) {
+        m_capturingSet = m_capturingAction = -1;
+        m_captureCancelledFrame = engine().clock().frameCount;
+        refreshKeyButtons();
+        return;
+    }
+    for (int k = 1; k < engine::keyIndex(engine::KeyCode::Mouse0); ++k) {
+        const auto code = static_cast<engine::KeyCode>(k);
+        if (!input->getKeyDown(code) || !PilotKeys::IsBindableKey(code))
+            continue;
+        PilotKeys::sm_keys[static_cast<size_t>(m_capturingSet)][static_cast<size_t>(m_capturingAction)] =
+            code;
+        PilotKeys::Reinstall(*input);
+        m_capturingSet = m_capturingAction = -1;
+        refreshKeyButtons();
+        return;
+    }
 }
 
 void scriptSettingsManager::frameWork(float dt) {

@@ -21,6 +21,9 @@ class Sprite;
 class TextField;
 }  // namespace engine
 class TwoButtonSelectorManager;
+namespace engine {
+class Button;
+}
 
 class scriptSettingsManager : public engine::Component {
 public:
@@ -54,6 +57,21 @@ public:
     engine::Ref<TwoButtonSelectorManager> m_windowSize;
     engine::Ref<engine::TextField> m_communityServer;
     engine::Ref<engine::Label> m_communityServerStatus;
+    // The window of the two keyboard sets' keys: one button per key; pressing one waits for
+    // the key that replaces it (Escape keeps the old one).
+    static constexpr int KEY_SETS = 2;
+    static constexpr int KEY_ACTIONS = 6;
+    engine::Ref<engine::GameObject> m_keysWindow;
+    engine::Ref<engine::Button> m_keysButton;
+    std::array<std::array<engine::Ref<engine::Button>, KEY_ACTIONS>, KEY_SETS> m_keyButtons;
+    int m_capturingSet = -1;
+    int m_capturingAction = -1;
+    long long m_captureCancelledFrame = -1;
+
+    void ShowKeysWindow(bool show);
+    void StartKeyCapture(int set, int action);
+    // The text on a key button: what it does and the key.
+    static std::string KeyButtonText(int action, int key);
 
     // The slider's value in 0..1; the label reads "OFF" at 0, else the whole per cent.
     static float UpdateSlider(engine::Slider& slider, engine::Label* label);
@@ -74,4 +92,6 @@ protected:
 private:
     void frameWork(float dt);
     void applyWindowSize();
+    void updateKeyCapture();
+    void refreshKeyButtons();
 };

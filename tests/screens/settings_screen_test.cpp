@@ -11,6 +11,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text_field.h"
 #include "menu_game_fixture.h"
+#include "players/pilot_key_table.h"
 #include "presentation/script_bgm_manager.h"
 #include "presentation/script_sfx_manager.h"
 #include "screens/scene_names.h"
@@ -216,6 +217,65 @@ TEST_F(SettingsScreen, TheFrameRateLabelChangesOnceASecond) {
     EXPECT_EQ(fps.text(), "stale") << "not every frame";
     frames(60);
     EXPECT_EQ(fps.text().rfind("FPS = ", 0), 0u) << fps.text();
+}
+
+}  // namespace
+}  // namespace menu_test
+
+namespace menu_test {
+namespace {
+
+TEST_F(SettingsScreen, APilotKeyIsReboundByKeyboardAloneWorksAtOnceAndSurvivesARestart) {
+    open();
+    key(SDL_SCANCODE_RETURN);
+    for (int i = 0; i < 4; ++i)
+        key(SDL_SCANCODE_DOWN);
+    ASSERT_EQ(focus(), "buttonKeys");
+    key(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(screen().m_keysWindow.get()->activeSelf());
+    ASSERT_EQ(focus(), "buttonKey00");
+    key(SDL_SCANCODE_RETURN);  // waits for a key
+    key(SDL_SCANCODE_ESCAPE);  // keeps the old one, and stays on the screen
+    EXPECT_EQ(PilotKeys::sm_keys[0][PilotKeys::KEY_RIGHT], engine::KeyCode::RightArrow);
+    ASSERT_EQ(scene(), SceneNames::SETTINGS);
+    key(SDL_SCANCODE_RETURN);
+    key(SDL_SCANCODE_K);
+    EXPECT_EQ(PilotKeys::sm_keys[0][PilotKeys::KEY_RIGHT], engine::KeyCode::K);
+    shot("settings-keys");
+    // The pilots' table already reads the new key.
+    push(input_test::keyEvent(SDL_SCANCODE_K, true));
+    frame();
+    EXPECT_EQ(input().getAxis(PilotKeys::KEYS1_HORIZONTAL), 1.0f);
+    push(input_test::keyEvent(SDL_SCANCODE_K, false));
+    frame();
+    frame();
+    key(SDL_SCANCODE_ESCAPE);  // closes the window only
+    EXPECT_FALSE(screen().m_keysWindow.get()->activeSelf());
+    ASSERT_EQ(scene(), SceneNames::SETTINGS);
+    key(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(reach(SceneNames::MAIN_MENU, 3));
+
+    restart();
+    EXPECT_EQ(PilotKeys::sm_keys[0][PilotKeys::KEY_RIGHT], engine::KeyCode::K);
+    EXPECT_EQ(PilotKeys::sm_keys[1], PilotKeys::DEFAULT_KEYS[1]);
+}
+
+TEST_F(SettingsScreen, AStoredKeyThatIsUnknownOrNotForPilotsKeepsTheDefault) {
+    open(SceneNames::MAIN_MENU);
+    Save::ROVOD_SaveGame(e(), false);
+    engine::PreferenceStore& store = *e().service<engine::PreferenceStore>();
+    store.setString("keys1-right", "NoSuchKey");
+    store.setString("keys1-left", "Mouse0");
+    store.setString("keys2-fire", "Escape");
+    store.setString("keys2-up", "Joystick1Button0");
+    store.setString("keys2-down", "J");
+    ASSERT_TRUE(store.save());
+    restart();
+    EXPECT_EQ(PilotKeys::sm_keys[0][PilotKeys::KEY_RIGHT], engine::KeyCode::RightArrow);
+    EXPECT_EQ(PilotKeys::sm_keys[0][PilotKeys::KEY_LEFT], engine::KeyCode::LeftArrow);
+    EXPECT_EQ(PilotKeys::sm_keys[1][PilotKeys::KEY_FIRE], engine::KeyCode::LeftControl);
+    EXPECT_EQ(PilotKeys::sm_keys[1][PilotKeys::KEY_UP], engine::KeyCode::W);
+    EXPECT_EQ(PilotKeys::sm_keys[1][PilotKeys::KEY_DOWN], engine::KeyCode::J);
 }
 
 }  // namespace
