@@ -189,6 +189,7 @@ int run(const Options& o) {
     std::vector<Samples> beatSamples(static_cast<size_t>(beatThreads)),
         listSamples(static_cast<size_t>(listThreads));
     std::vector<std::thread> workers;
+    std::atomic<int> firstError{0};
     const auto start = Clock::now() + std::chrono::milliseconds(200);
     for (int t = 0; t < beatThreads; ++t)
         workers.emplace_back([&, t] {
@@ -200,6 +201,8 @@ int run(const Options& o) {
                         (static_cast<size_t>(t) + static_cast<size_t>(n) * beatThreads) % matches.size();
                     auto res = c.Post("/api/hosts/heartbeat",
                                       httplib::Params{{"id", matches[k].id}, {"token", matches[k].token}});
+                    if (res && res->status != 200 && firstError.exchange(res->status) == 0)
+                        std::fprintf(stderr, "heartbeat answered %d: %s", res->status, res->body.c_str());
                     return res && res->status == 200;
                 });
         });
