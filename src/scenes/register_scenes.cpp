@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "scenes/first_scene.h"
+#include "scenes/host_screen_scene.h"
 #include "scenes/in_game_scene.h"
 #include "scenes/info_scenes.h"
 #include "scenes/main_menu_scene.h"
@@ -28,6 +29,7 @@ void registerScenes(engine::Engine& engine) {
         {SceneNames::SPLASH_SCREEN, buildSplashScene},
         {SceneNames::MAIN_MENU, buildMainMenuScene},
         {SceneNames::PLAY_TYPE_SELECTION, buildPlayTypeSelectionScene},
+        {SceneNames::HOST_A_GAME, buildHostScreenScene},
         {SceneNames::LOADING_SCREEN, buildLoadingScreenScene},
         {SceneNames::IN_GAME, buildInGameScene},
         {SceneNames::TEST_LEVEL, buildTestLevelScene},
@@ -41,7 +43,7 @@ void registerScenes(engine::Engine& engine) {
     };
     for (const auto& s : kScenes)
         engine.registerScene(std::string(s.name), s.builder);
-    // Host, join and lobby screens, the editor and the settings, until they are built.
+    // Join and lobby screens, the editor and the settings, until they are built.
     registerScreensToCome(engine);
 }
 
