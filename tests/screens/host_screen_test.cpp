@@ -71,6 +71,7 @@ TEST_F(HostScreen, KeyboardAloneChoosesThreeLevelsAndStartsTheLocalMatch) {
     key(SDL_SCANCODE_RETURN);
     ASSERT_TRUE(shown("levelSelectionWindow"));
     ASSERT_EQ(focus(), "ButtonLevel-USE");
+    shot("host_screen_level_selection");
     EXPECT_EQ(labelOf("labelCategory"), "BUILT-IN");
     EXPECT_EQ(labelOf("labelLevelNumber"), "1 of 9");
     key(SDL_SCANCODE_RETURN);  // slot 1: the first built-in level
@@ -100,6 +101,7 @@ TEST_F(HostScreen, KeyboardAloneChoosesThreeLevelsAndStartsTheLocalMatch) {
     EXPECT_TRUE(scriptMatchData::sm_levelRotate180[2]);
     EXPECT_FALSE(scriptMatchData::sm_levelRotate180[0]);
 
+    shot("host_screen_three_levels");
     for (int i = 0; i < 4 && focus() != "buttonHost"; ++i)
         key(SDL_SCANCODE_DOWN);
     if (focus() != "buttonHost")
