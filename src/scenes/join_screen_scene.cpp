@@ -55,21 +55,22 @@ void buildJoinScreenScene(engine::Engine& e) {
 
     // The list of matches with its page controls.
     engine::GameObject& listObject = e.createObject("matchList", &root);
-    listObject.transform().setLocalPosition({0, 150, 0});
+    listObject.transform().setLocalPosition({0, 140, 0});
     auto& list = listObject.addComponent<ScrollableListManager>();
     engine::GameObject& grid = e.createObject("grid", &listObject);
     list.m_grid = engine::Ref<engine::GameObject>(&grid);
     list.m_target = engine::Ref<engine::GameObject>(&managerObject);
+    list.m_visibleRows = 7;
     screen.m_list = engine::Ref<ScrollableListManager>(&list);
     engine::GameObject& templates = e.createObject("matchListTemplates", &root);
     templates.setActive(false);
     screen.m_makeListItem = makeMatchItem;
 
-    engine::Label& page = menu::caption(root, "labelPage", "1 - 20", {0, 195}, 20.0f);
+    engine::Label& page = menu::caption(root, "labelPage", "1 - 20", {0, 200}, 20.0f);
     screen.m_pageLabel = engine::Ref<engine::Label>(&page);
-    engine::Button& prev = menu::button(root, "buttonPrevPage", "<", {56, 44}, {-120, 195}, &managerObject,
+    engine::Button& prev = menu::button(root, "buttonPrevPage", "<", {56, 40}, {-120, 200}, &managerObject,
                                         "ButtonPressedPrevMatchBatch");
-    engine::Button& next = menu::button(root, "buttonNextPage", ">", {56, 44}, {120, 195}, &managerObject,
+    engine::Button& next = menu::button(root, "buttonNextPage", ">", {56, 40}, {120, 200}, &managerObject,
                                         "ButtonPressedNextMatchBatch");
     engine::Button& refresh = menu::button(root, "buttonRefresh", "REFRESH", {180, 58}, {320, -310},
                                            &managerObject, "ButtonPressedMatchListRefresh");

@@ -1,10 +1,12 @@
 #include "screens/scrollable_list.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/script_misc.h"
 #include "engine/core/engine.h"
 #include "engine/ui/control.h"
+#include "engine/ui/ui_camera.h"
 
 void ScrollableListItem::awake() {
     addMessageHandler("OnClick", [this](const engine::MessageArg&) {
@@ -33,6 +35,8 @@ void ScrollableListManager::Clear() {
     m_scrollableListData = {};
     m_firstItem = {};
     m_lastItem = {};
+    m_rows.clear();
+    m_firstShownRow = 0;
 }
 
 bool ScrollableListManager::HasItems() const {
@@ -47,6 +51,7 @@ void ScrollableListManager::SetListItems(int category) {
         child->setActive(false);
     m_firstItem = {};
     m_lastItem = {};
+    m_rows.clear();
     engine::Control* previous = nullptr;
     int i = 0;
     for (const auto& ref : m_scrollableListData.m_categories[static_cast<size_t>(category)]) {
@@ -57,7 +62,7 @@ void ScrollableListManager::SetListItems(int category) {
         std::snprintf(name, sizeof name, "%05d", i);
         item->setName(name);
         item->setParent(grid, false);
-        item->transform().setLocalPosition({0, -ITEM_SPACING * static_cast<float>(i), 0});
+        m_rows.push_back(ref);
         if (auto* li = item->getComponent<ScrollableListItem>())
             li->m_scrollableListManager = engine::Ref<ScrollableListManager>(this);
         engine::Control* control = item->getComponent<engine::Control>();
@@ -70,9 +75,9 @@ void ScrollableListManager::SetListItems(int category) {
         if (control)
             m_lastItem = engine::Ref<engine::Control>(control);
         previous = control;
-        item->setActive(true);
         ++i;
     }
+    ScrollTo(0);
     engine::Control* first = m_firstItem.get();
     if (!first)
         return;
@@ -93,4 +98,37 @@ void ScrollableListManager::ListItemPressed(ScrollableListItem& item) {
     m_scrollableListItemPressed = engine::Ref<ScrollableListItem>(&item);
     if (engine::GameObject* target = m_target.get())
         target->sendMessage("ScrollableListManagerListItemPressed", &item.gameObject());
+}
+
+void ScrollableListManager::ScrollTo(int row) {
+    const int count = static_cast<int>(m_rows.size());
+    const int shown = m_visibleRows > 0 ? std::min(m_visibleRows, count) : count;
+    m_firstShownRow = std::clamp(row - shown / 2, 0, std::max(count - shown, 0));
+    for (int i = 0; i < count; ++i) {
+        engine::GameObject* item = m_rows[static_cast<size_t>(i)].get();
+        if (!item)
+            continue;
+        const bool onShow = i >= m_firstShownRow && i < m_firstShownRow + shown;
+        item->transform().setLocalPosition({0, -ITEM_SPACING * static_cast<float>(i - m_firstShownRow), 0});
+        if (item->activeSelf() != onShow)
+            item->setActive(onShow);
+    }
+}
+
+void ScrollableListManager::update() {
+    if (m_visibleRows <= 0 || static_cast<int>(m_rows.size()) <= m_visibleRows)
+        return;
+    auto* cam = engine().findComponent<engine::UICamera>();
+    engine::Control* focused = cam ? cam->selected() : nullptr;
+    if (!focused)
+        return;
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].get() == &focused->gameObject()) {
+            const int row = static_cast<int>(i);
+            const int shown = m_visibleRows;
+            // Re-centre only when the focus nears an edge, so the rows do not move at every key.
+            if (row <= m_firstShownRow || row >= m_firstShownRow + shown - 1)
+                ScrollTo(row);
+            return;
+        }
 }

@@ -41,6 +41,9 @@ public:
     engine::Ref<engine::Control> m_prevButton;
     engine::Ref<engine::Control> m_nextButton;
     engine::Ref<engine::Control> m_checkboxButton;
+    // Rows on show at once (0: all); the rows follow the focused item, which keeps its
+    // neighbours in view so the keys can always move on.
+    int m_visibleRows = 0;
 
     void Initialize(ScrollableListData data, int category);
     void Clear();
@@ -51,10 +54,18 @@ public:
     bool HasItems() const;
     ScrollableListItem* PressedItem() const { return m_scrollableListItemPressed.get(); }
     engine::Control* FirstItem() const { return m_firstItem.get(); }
+    // The first row on show.
+    int FirstShownRow() const { return m_firstShownRow; }
+    void ScrollTo(int row);
+
+protected:
+    void update() override;
 
 private:
     ScrollableListData m_scrollableListData;
     engine::Ref<ScrollableListItem> m_scrollableListItemPressed;
     engine::Ref<engine::Control> m_firstItem;
     engine::Ref<engine::Control> m_lastItem;
+    std::vector<engine::Ref<engine::GameObject>> m_rows;  // the shown category's items
+    int m_firstShownRow = 0;
 };

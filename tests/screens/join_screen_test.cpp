@@ -63,21 +63,19 @@ protected:
         frames(kSettleFrames);
     }
     Join& join() { return *e().findComponent<Join>(); }
+    // Matches in the list's current page (on show or scrolled away).
     int listed() {
-        engine::GameObject* grid = e().find("grid");
-        int n = 0;
-        for (engine::GameObject* c : grid ? grid->children() : std::vector<engine::GameObject*>{})
-            n += c->activeInHierarchy() && c->isAlive() ? 1 : 0;
-        return n;
+        const auto& data = join().m_list->data();
+        return data.m_categories.empty() ? 0 : static_cast<int>(data.m_categories.front().size());
     }
     std::string text(std::string_view objectName, std::string_view child) {
-        engine::GameObject* o = e().find(objectName);
+        engine::GameObject* o = e().find(objectName, true);
         for (engine::GameObject* c : o ? o->children() : std::vector<engine::GameObject*>{})
             if (c->name() == child)
                 return c->getComponent<engine::Label>()->text();
         return "<none>";
     }
-    std::string errorText() { return text("errorBox", "text"); }
+    std::string errorText() { return e().find("errorBox") ? text("errorBox", "text") : "<hidden>"; }
     std::vector<HostEntry> m_hosts;
 };
 
@@ -93,6 +91,18 @@ TEST_F(JoinScreen, TwentyFiveMatchesFillTwoPages) {
     EXPECT_EQ(text("00000", "UILabel-Text"), "Hosted by ACE (12)");
     EXPECT_EQ(text("00019", "UILabel-Title"), "Match 20 (1/8)");
     shot("join_screen_list");
+    // Seven rows on show; the keys scroll the rest into view.
+    ScrollableListManager& list = *join().m_list;
+    camera()->setSelected(list.FirstItem());
+    for (int i = 0; i < 10; ++i)
+        key(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(focus(), "00010");
+    EXPECT_GT(list.FirstShownRow(), 0);
+    EXPECT_TRUE(e().find("00010")) << "the focused match is on show";
+    EXPECT_FALSE(e().find("00000")) << "the first has scrolled away";
+    for (int i = 0; i < 15; ++i)
+        key(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(focus(), "buttonRefresh") << "past the last match the keys go on to the refresh button";
 
     e().find("serverScreenLookForAGameManager")->sendMessage("ButtonPressedNextMatchBatch");
     frames(2);
