@@ -3,14 +3,18 @@
 // button, the port input, the error box.
 #include "common/identifiers/level_ids.h"
 #include "core/script_match_data.h"
+#include "engine/net/network.h"
+#include "engine/net/udp_socket.h"
 #include "engine/ui/check_box.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
 #include "menu_game_fixture.h"
+#include "net/script_lan_sniffer.h"
 #include "net/script_network_manager.h"
 #include "screens/play_type_selection_state.h"
 #include "screens/scene_names.h"
 #include "screens/script_server_screen_host_a_game_manager.h"
+#include "screens/two_button_selector_manager.h"
 
 namespace menu_test {
 namespace {
@@ -246,6 +250,74 @@ TEST_F(HostScreen, ConnectionErrorsShowTheirMessageForFiveSeconds) {
     for (int i = 0; i < 400 && shown("errorBox"); ++i)
         frame();
     EXPECT_FALSE(shown("errorBox"));
+}
+
+}  // namespace
+}  // namespace menu_test
+
+namespace menu_test {
+namespace {
+
+uint16_t freeLoopbackPort() {
+    engine::UdpSocket probe;
+    std::string error;
+    engine::UdpSocketSettings s;
+    s.bindAddress = "127.0.0.1";
+    EXPECT_TRUE(probe.open(s, error)) << error;
+    return probe.localPort();
+}
+
+class HostAMatch : public MenuGame {
+protected:
+    void SetUp() override {
+        MenuGame::SetUp();
+        // The LAN announcement goes to loopback only, on ports of the test's own.
+        scriptLANSniffer::sm_broadcastAddress = "127.0.0.1";
+        scriptLANSniffer::sm_snifferClientPort = freeLoopbackPort();
+        scriptLANSniffer::sm_snifferServerPort = 0;
+        m_savedPort = scriptNetworkManager::ROVOD_sm_serverPort;
+    }
+    void TearDown() override {
+        MenuGame::TearDown();
+        scriptNetworkManager::ROVOD_sm_serverPort = m_savedPort;
+        scriptLANSniffer::sm_broadcastAddress = std::string(scriptLANSniffer::DEFAULT_BROADCAST_ADDRESS);
+        scriptLANSniffer::sm_snifferClientPort = scriptLANSniffer::SNIFFER_CLIENT_PORT;
+        scriptLANSniffer::sm_snifferServerPort = scriptLANSniffer::SNIFFER_SERVER_PORT;
+    }
+    Host& openNetworkHost() {
+        start({});
+        PlayTypeSelectionState::sm_mode = PlayTypeSelectionState::MODE_INTERNET;
+        e().loadScene(SceneNames::HOST_A_GAME);
+        EXPECT_TRUE(reach(SceneNames::HOST_A_GAME, 5));
+        frames(20);
+        Host& host = *e().findComponent<Host>();
+        e().find("selectorLocation")
+            ->getComponent<TwoButtonSelectorManager>()
+            ->SetSelection(Host::MODE_LOCAL);
+        host.ButtonPressed(Host::BUTTON_LEVEL_1);
+        host.gameObject().sendMessage("ButtonPressedLSUse", {});
+        frames(2);
+        return host;
+    }
+    int m_savedPort = 0;
+};
+
+TEST_F(HostAMatch, HostOnTheLocalNetworkStartsTheServerAndGoesOnToTheLobby) {
+    Host& host = openNetworkHost();
+    EXPECT_EQ(e().find("title")->getComponent<engine::Label>()->text(), "HOST A MATCH");
+    EXPECT_EQ(e().find("buttonHost")->getComponentInChildren<engine::Label>()->text(), "HOST");
+    EXPECT_TRUE(e().find("selectorLocation"));
+    const int port = freeLoopbackPort();
+    host.gameObject().sendMessage("OnMessageDoChangePort", std::to_string(port));
+    host.gameObject().sendMessage("OnMessageDoChangeName", std::string("Cave Night"));
+    shot("host_a_match");
+    host.ButtonPressed(Host::BUTTON_HOST);
+    ASSERT_TRUE(reach(SceneNames::WAIT_SCREEN, 2000)) << scene();
+    engine::Network* network = e().service<engine::Network>();
+    ASSERT_NE(network, nullptr);
+    EXPECT_TRUE(network->isServer());
+    EXPECT_EQ(scriptMatchData::sm_matchName, "Cave Night");
+    network->disconnect();
 }
 
 }  // namespace
