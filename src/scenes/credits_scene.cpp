@@ -111,8 +111,6 @@ struct ScreenToCome {
     bool startsLocalMatch;
 };
 constexpr ScreenToCome kScreensToCome[] = {
-    {SceneNames::HOST_A_GAME, "HOST A GAME", SceneNames::PLAY_TYPE_SELECTION, true},
-    {SceneNames::LOOK_FOR_A_GAME, "FIND A GAME", SceneNames::PLAY_TYPE_SELECTION, false},
     {SceneNames::WAIT_SCREEN, "LOBBY", SceneNames::PLAY_TYPE_SELECTION, false},
     {SceneNames::EDITOR, "LEVEL EDITOR", SceneNames::MAIN_MENU, false},
 };

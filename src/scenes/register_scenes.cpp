@@ -4,8 +4,10 @@
 
 #include "engine/core/engine.h"
 #include "scenes/first_scene.h"
+#include "scenes/host_screen_scene.h"
 #include "scenes/in_game_scene.h"
 #include "scenes/info_scenes.h"
+#include "scenes/join_screen_scene.h"
 #include "scenes/main_menu_scene.h"
 #include "scenes/play_type_selection_scene.h"
 #include "scenes/profiles_scene.h"
@@ -29,6 +31,8 @@ void registerScenes(engine::Engine& engine) {
         {SceneNames::SPLASH_SCREEN, buildSplashScene},
         {SceneNames::MAIN_MENU, buildMainMenuScene},
         {SceneNames::PLAY_TYPE_SELECTION, buildPlayTypeSelectionScene},
+        {SceneNames::HOST_A_GAME, buildHostScreenScene},
+        {SceneNames::LOOK_FOR_A_GAME, buildJoinScreenScene},
         {SceneNames::LOADING_SCREEN, buildLoadingScreenScene},
         {SceneNames::IN_GAME, buildInGameScene},
         {SceneNames::TEST_LEVEL, buildTestLevelScene},
@@ -43,7 +47,7 @@ void registerScenes(engine::Engine& engine) {
     };
     for (const auto& s : kScenes)
         engine.registerScene(std::string(s.name), s.builder);
-    // Host, join and lobby screens and the editor, until they are built.
+    // The lobby and the editor, until they are built.
     registerScreensToCome(engine);
 }
 

@@ -2,9 +2,8 @@
 // Starting a local match from the play-type choices: the roster (each human with the
 // profile of their slot, the AI opponents of a lone player), a server with no connections on
 // the local match port, then the match through the loading screen.
-//
-// Until the host screen exists, the play type selection's play button reaches this through
-// the host scene's stand-in, with the match settings and levels as saved.
+// The host screen's START uses the pieces (the server, the roster); Start is the whole way
+// for callers that have no screen of their own.
 #include <string>
 
 namespace engine {

@@ -1,8 +1,7 @@
 #pragma once
-// Stands in for a screen that a later version of the game builds (host, join and lobby
-// screens, the editor): it says so and goes back. The host screen's stand-in
-// starts a local match at once, as the host screen will once the player has chosen levels
-// and rules there; this is the one place to change when the host screen arrives.
+// Stands in for a screen that a later version of the game builds (the lobby, the editor): it
+// says so and goes back. m_startsLocalMatch lets a stand-in start a local match at once with
+// the saved settings.
 #include <string>
 
 #include "engine/core/component.h"

@@ -52,7 +52,7 @@ TEST_F(MenuGame, KeyboardAloneGoesFromTheFirstSceneIntoALocalMatchAgainstThreeAi
         key(SDL_SCANCODE_DOWN);
     ASSERT_EQ(focus(), "buttonPlay");
     key(SDL_SCANCODE_RETURN);
-    ASSERT_TRUE(reach(SceneNames::IN_GAME, 10)) << scene();
+    ASSERT_TRUE(startFromHostScreen()) << scene() << " " << focus();
 
     EXPECT_EQ(State::sm_localPlayerCount, 1);
     ASSERT_EQ(scriptMatchData::GetPlayerList().size(), 4u);
@@ -107,7 +107,7 @@ TEST_F(MenuGame, GamepadAloneGoesIntoATwoPlayerMatchAndBIsBack) {
         pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     ASSERT_EQ(focus(), "buttonPlay");
     pad(SDL_CONTROLLER_BUTTON_A);
-    ASSERT_TRUE(reach(SceneNames::IN_GAME, 10)) << scene();
+    ASSERT_TRUE(startFromHostScreen(true)) << scene() << " " << focus();
     EXPECT_EQ(scriptMatchData::GetPlayerList().size(), 2u);
     EXPECT_EQ(State::sm_aiBotsCount, 0);
 }
@@ -181,7 +181,7 @@ TEST_F(MenuGame, ALocalMatchFromTheMenusReturnsToTheMainMenuFromItsResults) {
     State::sm_mode = State::MODE_LOCAL_MULTIPLAYER;
     e().findComponent<scriptPlayTypeSelectionManager>()->ButtonPressed(
         scriptPlayTypeSelectionManager::BUTTON_PLAY);
-    ASSERT_TRUE(reach(SceneNames::IN_GAME, 10));
+    ASSERT_TRUE(startFromHostScreen());
     frames(30);
     key(SDL_SCANCODE_ESCAPE);  // leave the match
     ASSERT_TRUE(reach(SceneNames::RESULTS_SCREEN, 600));

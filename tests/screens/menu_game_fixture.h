@@ -25,7 +25,9 @@
 #include "engine/ui/ui_registry.h"
 #include "players/script_player_profiles.h"
 #include "players/script_save_game_manager.h"
+#include "screens/scene_names.h"
 #include "screens/script_main_menu_manager.h"
+#include "screens/script_server_screen_host_a_game_manager.h"
 
 namespace menu_test {
 
@@ -54,6 +56,7 @@ protected:
         scriptPlayerProfiles::ResetStatics();
         scriptSaveGameManager::ResetStatics();
         scriptMainMenuManager::ResetStatics();
+        scriptServerScreenHostAGameManager::ResetStatics();
     }
 
     // The device reads its language from the environment when the game starts.
@@ -127,6 +130,25 @@ protected:
         push(input_test::mouseButtonEvent(SDL_BUTTON_LEFT, false, x, y));
         frame();
         frame();
+    }
+
+    // On the host screen, as a key (or gamepad) user: slot 1 takes the level under the
+    // cursor and START plays the match; false when the match scene is not reached.
+    bool startFromHostScreen(bool withPad = false) {
+        if (!reach(SceneNames::HOST_A_GAME, 5))
+            return false;
+        frames(20);  // the focus keeper's first moments
+        auto submit = [&] { withPad ? pad(SDL_CONTROLLER_BUTTON_A) : key(SDL_SCANCODE_RETURN); };
+        auto down = [&] { withPad ? pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN) : key(SDL_SCANCODE_DOWN); };
+        submit();  // the focus comes back on slot 1
+        submit();  // the level selection
+        submit();  // USE
+        for (int i = 0; i < 5 && focus() != "buttonHost"; ++i)
+            down();
+        if (focus() != "buttonHost")
+            return false;
+        submit();
+        return reach(SceneNames::IN_GAME, 2000);  // the levels are prepared on a worker thread
     }
 
     // With CAVEWING_SCREENSHOTS=DIR the screen as it is now goes to DIR/name.png, for looking at.

@@ -32,7 +32,7 @@ TEST_F(MenuGame, ALocalMatchIsCreditedOnceHoweverOftenItsResultsOpenAndSurvivesA
     State::sm_mode = State::MODE_LOCAL_MULTIPLAYER;
     e().findComponent<scriptPlayTypeSelectionManager>()->ButtonPressed(
         scriptPlayTypeSelectionManager::BUTTON_PLAY);
-    ASSERT_TRUE(reach(SceneNames::IN_GAME, 10));
+    ASSERT_TRUE(startFromHostScreen()) << scene() << " " << focus();
     frames(30);
     key(SDL_SCANCODE_ESCAPE);  // leave the match
     ASSERT_TRUE(reach(SceneNames::RESULTS_SCREEN, 600));

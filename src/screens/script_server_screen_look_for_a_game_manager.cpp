@@ -1,0 +1,315 @@
+#include "screens/script_server_screen_look_for_a_game_manager.h"
+
+#include <charconv>
+
+#include "common/script_misc.h"
+#include "core/script_host_comment.h"
+#include "core/script_match_data.h"
+#include "engine/core/engine.h"
+#include "engine/net/network.h"
+#include "engine/ui/label.h"
+#include "engine/ui/text_field.h"
+#include "net/script_lan_sniffer.h"
+#include "net/script_network_manager.h"
+#include "players/script_save_game_manager.h"
+#include "screens/scene_names.h"
+#include "screens/script_server_screen_host_a_game_manager.h"
+#include "screens/scrollable_list.h"
+#include "screens/two_button_selector_manager.h"
+
+using Manager = scriptServerScreenLookForAGameManager;
+
+namespace {
+
+void setShown(engine::GameObject* o, bool shown) {
+    if (o && o->activeSelf() != shown)
+        o->setActive(shown);
+}
+
+engine::Label* childLabel(engine::GameObject& parent, std::string_view name) {
+    for (engine::GameObject* c : parent.children())
+        if (c->name() == name)
+            return c->getComponent<engine::Label>();
+    return nullptr;
+}
+
+HostEntry fromHostData(const engine::HostData& h) {
+    return HostEntry{h.ip, h.port, h.gameName, h.comment, h.connectedPlayers, h.playerLimit, h.useNat};
+}
+
+MatchFilterOptions ownFilter() {
+    return {scriptNetworkManager::ROVOD_sm_countryCode, scriptNetworkManager::ROVOD_sm_operatingSystem,
+            scriptSaveGameManager::sm_acceptConnectionsOnlyFromMyCountry,
+            scriptSaveGameManager::sm_acceptConnectionsOnlyFromMyOS};
+}
+
+void stopSearching() {
+    if (scriptLANSniffer::sm_this)
+        scriptLANSniffer::ROVOD_EndSearching();
+}
+
+}  // namespace
+
+void scriptServerScreenLookForAGameButtons::awake() {
+    addMessageHandler("OnClick", [this](const engine::MessageArg&) {
+        if (auto* m = engine().findComponent<scriptServerScreenLookForAGameManager>())
+            m->ButtonPressed(m_iD);
+    });
+}
+
+void Manager::ResetStatics() {
+    sm_mode = MODE_LOCAL;
+    sm_modePrevious = MODE_LOCAL;
+    sm_serverSelectionIndex = 0;
+    sm_1stUpdate = true;
+    sm_selectedHostData = {};
+}
+
+bool Manager::ParseDirectAddress(std::string_view text, std::string& host, int& port) {
+    port = DIRECT_CONNECT_PORT;
+    std::string_view portText;
+    if (!text.empty() && text.front() == '[') {
+        const size_t close = text.find(']');
+        if (close == std::string_view::npos)
+            return false;
+        host = std::string(text.substr(1, close - 1));
+        const std::string_view rest = text.substr(close + 1);
+        if (!rest.empty()) {
+            if (rest.front() != ':')
+                return false;
+            portText = rest.substr(1);
+        }
+    } else {
+        const size_t colon = text.find(':');
+        if (colon != std::string_view::npos && text.find(':', colon + 1) == std::string_view::npos) {
+            host = std::string(text.substr(0, colon));
+            portText = text.substr(colon + 1);
+            if (portText.empty())
+                return false;
+        } else {
+            host = std::string(text);  // a name, an IPv4 address or a bare IPv6 address
+        }
+    }
+    if (host.empty())
+        return false;
+    if (!portText.empty()) {
+        int value = 0;
+        const auto [p, ec] = std::from_chars(portText.data(), portText.data() + portText.size(), value);
+        if (ec != std::errc() || p != portText.data() + portText.size() || value < 1 || value > 65535)
+            return false;
+        port = value;
+    }
+    return true;
+}
+
+std::string Manager::PageLabel(int page, int perPage) {
+    const int first = page * perPage;
+    return std::to_string(first + 1) + " - " + std::to_string(first + perPage);
+}
+
+std::string Manager::ItemTitle(const HostEntry& host) {
+    return host.m_gameName + " (" + std::to_string(host.m_connectedPlayers) + "/" +
+           std::to_string(host.m_playerLimit) + ")";
+}
+
+std::string Manager::ItemText(const HostEntry& host) {
+    return "Hosted by " + scriptHostComment::ROVOD_GetCleanPlayerName(host.m_comment);
+}
+
+void Manager::awake() {
+    addMessageHandler("OnCancel", [this](const engine::MessageArg&) { ButtonPressed(BUTTON_BACK); });
+    addMessageHandler("ButtonPressedNextMatchBatch", [this](const engine::MessageArg&) {
+        ++m_matchBatchIndex;
+        RebuildList();
+    });
+    addMessageHandler("ButtonPressedPrevMatchBatch", [this](const engine::MessageArg&) {
+        m_matchBatchIndex = std::max(0, m_matchBatchIndex - 1);
+        RebuildList();
+    });
+    addMessageHandler("ButtonPressedMatchListRefresh", [this](const engine::MessageArg&) { RebuildList(); });
+    addMessageHandler("ScrollableListManagerListItemPressed", [this](const engine::MessageArg& arg) {
+        engine::GameObject* const* o = std::get_if<engine::GameObject*>(&arg);
+        auto* item = o && *o ? (*o)->getComponent<ScrollableListItem>() : nullptr;
+        if (!item)
+            return;
+        if (const auto* host = std::any_cast<HostEntry>(&item->m_payloadObject))
+            sm_selectedHostData = *host;
+        ButtonPressed(BUTTON_JOIN);
+    });
+    addMessageHandler("UpdateDirectConnectServerName", [this](const engine::MessageArg& arg) {
+        const auto* text = std::get_if<std::string>(&arg);
+        if (text && sm_mode == MODE_DIRECT_CONNECTION)
+            scriptSaveGameManager::ROVOD_UpdateDirectConnectServer(sm_serverSelectionIndex, *text);
+    });
+}
+
+void Manager::start() {
+    scriptMatchData::ResetPlayerList();
+    if (auto* sel = m_locationSelector.get())
+        sel->SetSelection(std::max(sm_mode, 0));
+    if (auto* in = m_directAddressInput.get())
+        in->setText(scriptSaveGameManager::sm_myDirectConnectServerList[static_cast<size_t>(
+            std::clamp(sm_serverSelectionIndex, 0, scriptSaveGameManager::MY_DIRECT_CONNECT_SERVERS - 1))]);
+    setShown(m_errorBox.get(), false);
+    sm_mode = sm_modePrevious == MODE_NONE ? MODE_LOCAL : sm_modePrevious;
+    sm_modePrevious = MODE_NONE;
+    ChangeMode();
+    sm_modePrevious = sm_mode;
+}
+
+void Manager::ChangeMode() {
+    if (sm_modePrevious == MODE_LOCAL)
+        stopSearching();
+    if (sm_mode == MODE_LOCAL && scriptLANSniffer::sm_this) {
+        std::string error;
+        if (!scriptLANSniffer::ROVOD_StartSearching(scriptNetworkManager::ROVOD_GAME_NAME, error))
+            scriptMisc::DebugLog("join screen: LAN search: " + error);
+    }
+    if (auto* in = m_directAddressInput.get())
+        setShown(&in->gameObject(), sm_mode == MODE_DIRECT_CONNECTION);
+    if (ScrollableListManager* list = m_list.get())
+        setShown(&list->gameObject(), sm_mode == MODE_LOCAL || sm_mode == MODE_MATCH_MAKING_SERVER);
+    if (auto* l = m_pageLabel.get())
+        setShown(&l->gameObject(), sm_mode == MODE_LOCAL || sm_mode == MODE_MATCH_MAKING_SERVER);
+    m_matchBatchIndex = 0;
+    RebuildList();
+}
+
+std::vector<HostEntry> Manager::Hosts(int mode) const {
+    if (m_hostSource)
+        return m_hostSource(mode);
+    std::vector<HostEntry> hosts;
+    if (mode == MODE_MATCH_MAKING_SERVER)
+        for (const engine::HostData& h : scriptNetworkManager::ROVOD_GetGamesList())
+            hosts.push_back(fromHostData(h));
+    else if (mode == MODE_LOCAL)
+        hosts = scriptLANSniffer::ROVOD_GetGamesList(ownFilter());
+    return hosts;
+}
+
+void Manager::RebuildList() {
+    ScrollableListManager* list = m_list.get();
+    if (!list)
+        return;
+    if (!list->gameObject().activeInHierarchy() || !m_makeListItem) {
+        list->Clear();
+        return;
+    }
+    const int first = m_matchBatchIndex * m_matchesPerBatch;
+    const std::string label = PageLabel(m_matchBatchIndex, m_matchesPerBatch);
+    if (auto* l = m_pageLabel.get())
+        l->setText(label);
+    const std::vector<HostEntry> hosts = Hosts(sm_mode);
+    ScrollableListData data;
+    data.m_categoryLabels.push_back(label);
+    data.m_categories.emplace_back();
+    for (int i = first; i < static_cast<int>(hosts.size()) && i < first + m_matchesPerBatch; ++i) {
+        const HostEntry& host = hosts[static_cast<size_t>(i)];
+        engine::GameObject& item = m_makeListItem(engine());
+        item.setActive(false);
+        auto* li = item.getComponent<ScrollableListItem>();
+        if (!li)
+            li = &item.addComponent<ScrollableListItem>();
+        li->m_iD = i;
+        li->m_payloadObject = host;
+        if (auto* t = childLabel(item, "UILabel-Title"))
+            t->setText(ItemTitle(host));
+        if (auto* t = childLabel(item, "UILabel-Text"))
+            t->setText(ItemText(host));
+        data.m_categories.back().push_back(engine::Ref<engine::GameObject>(&item));
+    }
+    list->Initialize(std::move(data), 0);
+}
+
+void Manager::update() {
+    const float dt = engine().clock().deltaTime;
+    if (sm_1stUpdate) {
+        sm_1stUpdate = false;
+    }
+    if (auto* sel = m_locationSelector.get())
+        sm_mode = sel->GetSelection();
+    if (sm_mode != sm_modePrevious) {
+        ChangeMode();
+        sm_modePrevious = sm_mode;
+    }
+    if (sm_mode == MODE_MATCH_MAKING_SERVER)
+        scriptNetworkManager::ROVOD_Refresh(false);
+    if (sm_mode == MODE_LOCAL || sm_mode == MODE_MATCH_MAKING_SERVER) {
+        m_matchWindowAutoRefreshTimerS += dt;
+        if (m_matchWindowAutoRefreshTimerS > AUTO_REFRESH_SECONDS) {
+            m_matchWindowAutoRefreshTimerS -= AUTO_REFRESH_SECONDS;
+            // A list that shows matches is left alone: it would jump under the player's finger.
+            if (ScrollableListManager* list = m_list.get(); list && !list->HasItems())
+                RebuildList();
+        }
+    }
+    setShown(m_joinButton.get(), sm_mode == MODE_DIRECT_CONNECTION);
+    if (m_errorBoxTimerS > 0.0f) {
+        m_errorBoxTimerS -= dt;
+        if (m_errorBoxTimerS <= 0.0f)
+            setShown(m_errorBox.get(), false);
+    }
+}
+
+engine::ConnectionError Manager::Join() {
+    engine::Network* network = engine().service<engine::Network>();
+    if (!network)
+        return engine::ConnectionError::ConnectionFailed;
+    switch (sm_mode) {
+        case MODE_DIRECT_CONNECTION: {
+            std::string text;
+            if (auto* in = m_directAddressInput.get())
+                text = in->text();
+            if (text.empty())
+                return engine::ConnectionError::EmptyConnectTarget;
+            std::string host;
+            int port = DIRECT_CONNECT_PORT;
+            if (!ParseDirectAddress(text, host, port))
+                return engine::ConnectionError::IncorrectParameters;
+            scriptSaveGameManager::ROVOD_UpdateDirectConnectServer(sm_serverSelectionIndex, text);
+            return network->connect(host, port);
+        }
+        case MODE_LOCAL:
+            stopSearching();
+            [[fallthrough]];
+        case MODE_MATCH_MAKING_SERVER:
+            if (sm_selectedHostData.m_ip.empty())
+                return engine::ConnectionError::EmptyConnectTarget;
+            return network->connect(sm_selectedHostData.m_ip.front(), sm_selectedHostData.m_port);
+        default:
+            return engine::ConnectionError::ConnectionFailed;
+    }
+}
+
+void Manager::ButtonPressed(int iD) {
+    switch (iD) {
+        case BUTTON_BACK:
+            sm_modePrevious = sm_mode;
+            sm_mode = MODE_NONE;
+            ChangeMode();
+            engine().loadScene(SceneNames::PLAY_TYPE_SELECTION);
+            break;
+        case BUTTON_JOIN: {
+            const engine::ConnectionError error = Join();
+            if (error == engine::ConnectionError::None) {
+                engine().loadScene(SceneNames::WAIT_SCREEN);
+                return;
+            }
+            ShowConnectionError(error, "Error connecting to the server");
+            break;
+        }
+        default:
+            scriptMisc::DebugLog("scriptServerScreenLookForAGameManager::ButtonPressed() Unhandled button " +
+                                 std::to_string(iD));
+    }
+}
+
+void Manager::ShowConnectionError(engine::ConnectionError error, std::string_view header) {
+    engine::GameObject* box = m_errorBox.get();
+    if (!box)
+        return;
+    setShown(box, true);
+    if (auto* l = childLabel(*box, "text"))
+        l->setText(scriptServerScreenHostAGameManager::ConnectionErrorText(error, header));
+    m_errorBoxTimerS = ERROR_BOX_SECONDS;
+}
