@@ -63,6 +63,16 @@ public:
         return false;
     }
 
+    // Whether the process has ended by itself (it is reaped then).
+    bool exited() {
+        if (m_pid <= 0)
+            return true;
+        if (waitpid(m_pid, nullptr, WNOHANG) != m_pid)
+            return false;
+        m_pid = -1;
+        return true;
+    }
+
     void kill(int signal) {
         if (m_pid > 0) {
             ::kill(m_pid, signal);

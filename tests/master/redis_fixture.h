@@ -49,25 +49,31 @@ public:
             why = "redis-server is not installed (Debian package redis-server): Redis tests skipped";
             return false;
         }
-        port = FreeTcpPort();
-        if (port == 0) {
-            why = "no free port for redis-server";
-            return false;
-        }
-        if (!m_process.start({program, "--port", std::to_string(port), "--bind", "127.0.0.1", "--save", "",
-                              "--appendonly", "no", "--daemonize", "no", "--protected-mode", "yes", "--dir",
-                              std::filesystem::temp_directory_path().string()})) {
-            why = "cannot start " + program;
-            return false;
-        }
-        engine::RedisSettings settings;
-        settings.port = port;
-        settings.timeoutSeconds = 0.5;
-        for (int i = 0; i < 100; ++i) {
-            engine::RedisClient client;
-            if (client.connect(settings, why))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Another test may take the free port first (tests run side by side): then this
+        // redis-server ends at once and another port is tried.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            port = FreeTcpPort();
+            if (port == 0) {
+                why = "no free port for redis-server";
+                return false;
+            }
+            if (!m_process.start({program, "--port", std::to_string(port), "--bind", "127.0.0.1", "--save", "",
+                                  "--appendonly", "no", "--daemonize", "no", "--protected-mode", "yes", "--dir",
+                                  std::filesystem::temp_directory_path().string()})) {
+                why = "cannot start " + program;
+                return false;
+            }
+            engine::RedisSettings settings;
+            settings.port = port;
+            settings.timeoutSeconds = 0.5;
+            // A busy machine may take a while to start it.
+            for (int i = 0; i < 300 && !m_process.exited(); ++i) {
+                engine::RedisClient client;
+                if (client.connect(settings, why))
+                    return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            m_process.kill(SIGKILL);
         }
         why = "redis-server did not answer on port " + std::to_string(port) + ": " + why;
         return false;
