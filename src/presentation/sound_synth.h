@@ -51,8 +51,8 @@ class Synth {
 public:
     Synth(float seconds, uint32_t seed);
 
-    void tone(const ToneSpec& spec);
-    void noise(const NoiseSpec& spec);
+    void tone(const ToneSpec& part);
+    void noise(const NoiseSpec& part);
     // Short bursts of noise at a steady rate (gunfire, sputter); gaps jitter by jitter (0..1).
     void bursts(float start, float length, float rate, float burstLength, float cutoff, float amp,
                 float jitter);
