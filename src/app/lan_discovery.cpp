@@ -77,17 +77,22 @@ void StopLanPublishing() {
         scriptLANSniffer::ROVOD_EndBroadcasting();
 }
 
-std::string MatchListLine(const HostEntry& e) {
-    const std::vector<std::string_view> comment = scriptHostComment::SplitFields(e.m_comment);
+std::string MatchListLine(const HostEntry& e, std::string_view country) {
     std::string line = "{\"name\":" + JsonString(e.m_gameName);
     line += ",\"address\":" + JsonString(e.m_ip.empty() ? std::string() : e.m_ip.front());
     line += ",\"port\":" + std::to_string(e.m_port);
     line += ",\"players\":" + std::to_string(e.m_connectedPlayers);
     line += ",\"limit\":" + std::to_string(e.m_playerLimit);
     line += ",\"host\":" + JsonString(scriptHostComment::ROVOD_GetCleanPlayerName(e.m_comment));
-    line += ",\"country\":" + JsonString(comment.size() > 1 ? comment[1] : std::string_view());
+    line += ",\"country\":" + JsonString(country);
     line += "}";
     return line;
+}
+
+std::string MatchListLine(const HostEntry& e) {
+    // A LAN host's country is the second field of its host comment.
+    const std::vector<std::string_view> comment = scriptHostComment::SplitFields(e.m_comment);
+    return MatchListLine(e, comment.size() > 1 ? comment[1] : std::string_view());
 }
 
 int ListLanMatches(const AppOptions& options, std::ostream& out) {

@@ -3,6 +3,7 @@
 // while it waits for players; --list-matches lan listens a few seconds and prints what it heard.
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 #include "app/app_options.h"
 #include "net/host_entry.h"
@@ -30,5 +31,7 @@ int ListLanMatches(const AppOptions& options, std::ostream& out);
 
 // {"name":..,"address":..,"port":..,"players":..,"limit":..,"host":..,"country":..}
 std::string MatchListLine(const HostEntry& entry);
+// The same with the country given (the community server's list says it apart).
+std::string MatchListLine(const HostEntry& entry, std::string_view country);
 
 }  // namespace app

@@ -8,7 +8,6 @@
 #include "app/app_options.h"
 #include "app/community_server.h"
 #include "app/lan_discovery.h"
-#include "common/json_string.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/http/http_client.h"
@@ -67,11 +66,14 @@ int RunListMatches(const AppOptions& options, std::ostream& out, std::ostream& e
         return 3;
     }
     for (const engine::HostData& h : scriptNetworkManager::ROVOD_GetGamesList()) {
-        out << "{\"name\":" << JsonString(h.gameName)
-            << ",\"address\":" << JsonString(h.ip.empty() ? "" : h.ip[0]) << ",\"port\":" << h.port
-            << ",\"players\":" << h.connectedPlayers << ",\"limit\":" << h.playerLimit
-            << ",\"host\":" << JsonString(scriptNetworkManager::ROVOD_GetCleanPlayerName(h.comment))
-            << ",\"country\":" << JsonString(h.country) << "}\n";
+        HostEntry entry;
+        entry.m_ip = h.ip;
+        entry.m_port = h.port;
+        entry.m_gameName = h.gameName;
+        entry.m_comment = h.comment;
+        entry.m_connectedPlayers = h.connectedPlayers;
+        entry.m_playerLimit = h.playerLimit;
+        out << MatchListLine(entry, h.country) << "\n";
     }
     out.flush();
     return out.good() ? 0 : 1;

@@ -7,21 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "parse_options.h"
 
-app::ParseResult parse(const std::vector<const char*>& args) {
-    std::vector<std::string> words = {"cavewing"};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(w.data());
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    app::ParseResult result = app::parseAppOptions(static_cast<int>(argv.size()), argv.data());
-    testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
-    return result;
-}
+namespace {
 
 TEST(AppOptions, NoOptionsOpenTheMenusAndMatchStartsOneHumanAgainstThreeAiPilots) {
     const app::ParseResult none = parse({});

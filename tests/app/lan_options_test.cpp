@@ -6,22 +6,9 @@
 
 #include "app/app_options.h"
 #include "app/lan_discovery.h"
+#include "parse_options.h"
 
 namespace {
-
-app::ParseResult parse(const std::vector<const char*>& args) {
-    std::vector<std::string> words = {"cavewing"};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(w.data());
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    app::ParseResult result = app::parseAppOptions(static_cast<int>(argv.size()), argv.data());
-    testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
-    return result;
-}
 
 TEST(LanOptions, AreTakenAsGivenAndListingWaitsThreeSecondsUnlessTold) {
     const app::ParseResult host = parse({"--host", "0", "--publish", "lan", "--lan-broadcast", "127.0.0.1",
