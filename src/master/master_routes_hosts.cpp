@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/net/enet_probe.h"
+#include "master/host_request_checks.h"
 #include "master/http_answers.h"
 #include "master/master_log.h"
 #include "master/master_server.h"
@@ -15,31 +16,15 @@ using namespace http;
 void MasterServer::addHostRoutes() {
     m_http.post(
         "/api/hosts/register", limited([this](const HttpServerRequest& r) {
-            const std::string address = plainAddress(r.remoteAddress);
+            RegistrationRequest request = ReadRegistration(r.params, r.remoteAddress);
+            HostRecord& h = request.record;
+            const std::string& address = h.address;
             const auto refuse = [&](int status, const std::string& why) {
                 LogLine("refused a registration from " + address + ": " + why);
                 return jsonError(status, why);
             };
-            HostRecord h;
-            h.gameType = field(r, "gameType");
-            h.name = field(r, "name");
-            h.comment = field(r, "comment");
-            h.address = address;
-            h.useNat = field(r, "useNat") == "1";
-            if (h.gameType.empty() || h.gameType.size() > kMaxGameTypeBytes || !printable(h.gameType))
-                return refuse(400, "gameType must be 1 to 64 printable bytes");
-            if (h.name.size() > kMaxMatchNameBytes || !printable(h.name))
-                return refuse(400, "name must be at most 64 printable bytes");
-            if (h.comment.size() > kMaxCommentBytes || !printable(h.comment))
-                return refuse(400, "comment must be at most 256 printable bytes");
-            if (!readInt(field(r, "port"), h.port, 1, 65535))
-                return refuse(400, "port must be 1..65535");
-            if (!readInt(field(r, "limit"), h.limit, 1, 64))
-                return refuse(400, "limit must be 1..64");
-            if (!readInt(field(r, "players"), h.players, 0, 64))
-                return refuse(400, "players must be 0..64");
-            if (address.find(':') != std::string::npos)
-                return refuse(400, "only IPv4 hosts can be listed");
+            if (request.refusal.refused())
+                return refuse(request.refusal.status, request.refusal.reason);
             // A listed match must be joinable: its game port has to answer first.
             if (!engine::ProbeGamePort(address, static_cast<uint16_t>(h.port), m_config.probeTimeoutSeconds))
                 return refuse(409, "the game port " + std::to_string(h.port) + " did not answer");
@@ -80,29 +65,25 @@ void MasterServer::addHostRoutes() {
     };
 
     m_http.post("/api/hosts/heartbeat", limited([this, owned](const HttpServerRequest& r) {
-                    uint64_t id = 0;
-                    int players = -1;
-                    if (!readId(field(r, "id"), id))
-                        return jsonError(400, "id is missing");
-                    if (r.param("players") && !readInt(field(r, "players"), players, 0, 64))
-                        return jsonError(400, "players must be 0..64");
-                    const std::string address = plainAddress(r.remoteAddress);
-                    const HostStore::Owned o =
-                        m_hosts->heartbeat(id, field(r, "token"), address, players, now());
+                    const OwnedRequest q = ReadHeartbeat(r.params, r.remoteAddress);
+                    if (q.refusal.refused())
+                        return jsonError(q.refusal.status, q.refusal.reason);
+                    const HostStore::Owned o = m_hosts->heartbeat(q.id, q.token, q.address, q.players, now());
                     if (o == HostStore::Owned::NotYours)
-                        LogLine("refused a heartbeat for #" + std::to_string(id) + " from " + address +
+                        LogLine("refused a heartbeat for #" + std::to_string(q.id) + " from " + q.address +
                                 ": not its owner");
                     return owned(o);
                 }));
 
     m_http.post(
         "/api/hosts/unregister", limited([this, owned](const HttpServerRequest& r) {
-            uint64_t id = 0;
-            if (!readId(field(r, "id"), id))
-                return jsonError(400, "id is missing");
-            const std::string address = plainAddress(r.remoteAddress);
+            const OwnedRequest q = ReadUnregister(r.params, r.remoteAddress);
+            if (q.refusal.refused())
+                return jsonError(q.refusal.status, q.refusal.reason);
+            const uint64_t id = q.id;
+            const std::string& address = q.address;
             HostRecord gone;
-            const HostStore::Owned o = m_hosts->remove(id, field(r, "token"), address, &gone);
+            const HostStore::Owned o = m_hosts->remove(id, q.token, address, &gone);
             if (o == HostStore::Owned::Ok)
                 m_listCache.clear();
             if (o == HostStore::Owned::Ok)

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/http/http_url.h"
+
 namespace engine {
 
 const std::string* HttpServerRequest::param(std::string_view name) const {
@@ -29,7 +31,9 @@ struct HttpServer::State {
 namespace {
 
 // Posts read their body here (bounded by the payload limit), not through the library's form
-// reader, which refuses any form above 8 KiB: a contest level is larger.
+// reader, which refuses any form above 8 KiB: a contest level is larger. The fields are read
+// by the one form decoder the community server's checks are tested and fuzzed with, in the
+// order they came.
 HttpServerRequest toRequest(const httplib::Request& req, std::string body) {
     HttpServerRequest r;
     r.method = req.method;
@@ -41,10 +45,8 @@ HttpServerRequest toRequest(const httplib::Request& req, std::string body) {
         r.params.emplace_back(k, v);
     const std::string type = req.get_header_value("Content-Type");
     if (req.method == "POST" && type.rfind("application/x-www-form-urlencoded", 0) == 0) {
-        httplib::Params fields;
-        httplib::detail::parse_query_text(r.body, fields);
-        for (const auto& [k, v] : fields)
-            r.params.emplace_back(k, v);
+        for (auto& field : formUrlDecode(r.body))
+            r.params.push_back(std::move(field));
     }
     return r;
 }

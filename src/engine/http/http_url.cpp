@@ -183,4 +183,49 @@ std::string formUrlEncode(const HttpFormFields& fields) {
     return out;
 }
 
+namespace {
+
+int hexValue(char c) {
+    if (isDigit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return c - 'A' + 10;
+}
+
+std::string formUnescape(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '+') {
+            out += ' ';
+        } else if (c == '%' && i + 2 < s.size() && isHex(s[i + 1]) && isHex(s[i + 2])) {
+            out += static_cast<char>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2]));
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+HttpFormFields formUrlDecode(std::string_view text) {
+    HttpFormFields fields;
+    while (!text.empty()) {
+        const size_t amp = text.find('&');
+        const std::string_view pair = text.substr(0, amp);
+        text = amp == std::string_view::npos ? std::string_view() : text.substr(amp + 1);
+        const size_t eq = pair.find('=');
+        std::string name = formUnescape(pair.substr(0, eq));
+        if (name.empty())
+            continue;
+        std::string value = eq == std::string_view::npos ? std::string() : formUnescape(pair.substr(eq + 1));
+        fields.emplace_back(std::move(name), std::move(value));
+    }
+    return fields;
+}
+
 }  // namespace engine

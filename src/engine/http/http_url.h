@@ -28,4 +28,9 @@ bool parseHttpUrl(std::string_view text, HttpUrl& out, std::string& error);
 // every other byte (UTF-8 included) becomes %XX.
 std::string formUrlEncode(const HttpFormFields& fields);
 
+// The other way, as a server reads a form post or a query string: pairs split at "&", the
+// name ends at the first "=", "+" is a space and %XX a byte. A pair with an empty name is
+// dropped; a "%" not followed by two hexadecimal digits stays as it is. Order is kept.
+HttpFormFields formUrlDecode(std::string_view text);
+
 }  // namespace engine

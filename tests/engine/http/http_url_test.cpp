@@ -91,4 +91,28 @@ TEST(HttpFormEncoding, EscapesEverythingButUnreservedCharacters) {
     EXPECT_EQ(engine::formUrlEncode({{"k", "-._~%/\xc3\xa9\n"}}), "k=-._~%25%2F%C3%A9%0A");
 }
 
+TEST(HttpFormEncoding, DecodesWhatItEncodesAndToleratesBrokenForms) {
+    const engine::HttpFormFields fields = {
+        {"a&b=c", "x y+z&w=v"}, {"k", "-._~%/\xc3\xa9\n"}, {"empty", ""}, {"k", "again"}};
+    EXPECT_EQ(engine::formUrlDecode(engine::formUrlEncode(fields)), fields);
+
+    using F = engine::HttpFormFields;
+    const struct {
+        const char* text;
+        F fields;
+    } cases[] = {
+        {"", {}},
+        {"&&", {}},
+        {"=v&k=1", {{"k", "1"}}},                // no name: dropped
+        {"flag&k=", {{"flag", ""}, {"k", ""}}},  // no "=": an empty value
+        {"k=a=b", {{"k", "a=b"}}},               // the name ends at the first "="
+        {"k=%4", {{"k", "%4"}}},                 // broken escapes stay as they are
+        {"k=%zz%", {{"k", "%zz%"}}},
+        {"k=%00%FF%4a", {{"k", std::string("\0\xff\x4a", 3)}}},
+        {"b=2&a=1", {{"b", "2"}, {"a", "1"}}},  // in the order they came
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(engine::formUrlDecode(c.text), c.fields) << c.text;
+}
+
 }  // namespace
