@@ -156,28 +156,39 @@ int run(const Options& o) {
         }
     }
 
-    // The registrations go straight into the store: the game-port probe of a real
-    // registration is the bench_master figure, not this one.
+    // The registrations go straight into the store, sent together (a Redis pipeline), so that
+    // 10,000 take a moment and none has expired when the run ends: the game-port probe of a
+    // real registration is the bench_master figure, not this one. Each instance seeds its share.
     std::printf("seeding %d matches...\n", o.matches);
+    const auto seedStart = Clock::now();
     std::vector<Match> matches(static_cast<size_t>(o.matches));
-    for (int i = 0; i < o.matches; ++i) {
-        master::HostRecord h;
-        h.gameType = kGame;
-        h.name = "Load " + std::to_string(i);
-        h.comment = "Pilot (12)^FI^N^ANDROID^N";
-        h.address = "127.0.0.1";
-        h.port = 20000 + i % 40000;
-        h.players = 1 + i % 4;
-        h.limit = 4;
-        h.country = "00";
-        std::string token;
-        if (servers[static_cast<size_t>(i) % servers.size()]->registry().add(
-                h, token, master::SteadySeconds()) != master::HostStore::AddResult::Added) {
-            std::fprintf(stderr, "load_master: seeding stopped at %d\n", i);
-            return 2;
+    for (size_t s = 0; s < servers.size(); ++s) {
+        std::vector<master::HostRecord> records;
+        std::vector<size_t> which;
+        for (size_t i = s; i < matches.size(); i += servers.size()) {
+            master::HostRecord h;
+            h.gameType = kGame;
+            h.name = "Load " + std::to_string(i);
+            h.comment = "Pilot (12)^FI^N^ANDROID^N";
+            h.address = "127.0.0.1";
+            h.port = 20000 + static_cast<int>(i % 40000);
+            h.players = 1 + static_cast<int>(i % 4);
+            h.limit = 4;
+            h.country = "00";
+            records.push_back(std::move(h));
+            which.push_back(i);
         }
-        matches[static_cast<size_t>(i)] = {std::to_string(h.id), token};
+        std::vector<std::string> tokens;
+        const auto results = servers[s]->registry().addMany(records, tokens, master::SteadySeconds());
+        for (size_t k = 0; k < records.size(); ++k) {
+            if (results[k] != master::HostStore::AddResult::Added) {
+                std::fprintf(stderr, "load_master: seeding match %zu failed\n", which[k]);
+                return 2;
+            }
+            matches[which[k]] = {std::to_string(records[k].id), tokens[k]};
+        }
     }
+    std::printf("seeded in %.2f s\n", std::chrono::duration<double>(Clock::now() - seedStart).count());
 
     const int threads = std::max(2, o.clientThreads);
     const int beatThreads = threads / 3, listThreads = threads - beatThreads;

@@ -18,6 +18,16 @@ std::string MakeToken() {
     return token;
 }
 
+std::vector<HostStore::AddResult> HostStore::addMany(std::vector<HostRecord>& records,
+                                                     std::vector<std::string>& tokens, double now) {
+    std::vector<AddResult> results;
+    results.reserve(records.size());
+    tokens.assign(records.size(), std::string());
+    for (size_t i = 0; i < records.size(); ++i)
+        results.push_back(add(records[i], tokens[i], now));
+    return results;
+}
+
 std::vector<HostRecord> HostStore::list(const std::string& gameType) const {
     std::vector<HostRecord> out;
     if (!gameType.empty())

@@ -43,6 +43,10 @@ public:
 
     // record.id is set when added; token receives the secret for heartbeats.
     virtual AddResult add(HostRecord& record, std::string& token, double now) = 0;
+    // Many registrations at once, as add() one after the other would make them (a load test's
+    // seed): one result and one token per record, in order. A shared store sends them together.
+    virtual std::vector<AddResult> addMany(std::vector<HostRecord>& records, std::vector<std::string>& tokens,
+                                           double now);
     virtual Owned heartbeat(uint64_t id, const std::string& token, const std::string& address, int players,
                             double now) = 0;
     virtual Owned remove(uint64_t id, const std::string& token, const std::string& address,

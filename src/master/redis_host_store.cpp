@@ -1,5 +1,6 @@
 #include "master/redis_host_store.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 
@@ -17,11 +18,15 @@ namespace {
 constexpr const char* kAdd = R"lua(
 local p = ARGV[1]
 local addrKey = p .. 'addr:' .. ARGV[7]
-for _, id in ipairs(redis.call('ZRANGE', addrKey, 0, -1)) do
-  if redis.call('EXISTS', p .. 'host:' .. id) == 0 then redis.call('ZREM', addrKey, id) end
-end
 if redis.call('ZCARD', p .. 'all') >= tonumber(ARGV[2]) then return -1 end
-if redis.call('ZCARD', addrKey) >= tonumber(ARGV[3]) then return -2 end
+-- Matches whose key died with its time to live (no server swept them) are dropped from the
+-- address's index only when it looks full: the scan is as long as the index.
+if redis.call('ZCARD', addrKey) >= tonumber(ARGV[3]) then
+  for _, id in ipairs(redis.call('ZRANGE', addrKey, 0, -1)) do
+    if redis.call('EXISTS', p .. 'host:' .. id) == 0 then redis.call('ZREM', addrKey, id) end
+  end
+  if redis.call('ZCARD', addrKey) >= tonumber(ARGV[3]) then return -2 end
+end
 local id = redis.call('INCR', p .. 'next')
 local key = p .. 'host:' .. id
 redis.call('HSET', key, unpack(ARGV, 8))
@@ -184,22 +189,25 @@ bool RedisHostStore::run(const char* script, std::vector<std::string> args, Redi
     return true;
 }
 
-HostStore::AddResult RedisHostStore::add(HostRecord& record, std::string& token, double now) {
-    const long long wall = wallMs();
+std::vector<std::string> RedisHostStore::addCommand(const HostRecord& record, const std::string& token,
+                                                    long long wall) const {
     const long long expiryMs = static_cast<long long>(m_settings.expirySeconds * 1000.0);
-    std::string newToken = MakeToken();
-    RedisReply reply;
-    if (!run(kAdd,
-             {std::to_string(m_settings.maxHosts), std::to_string(m_settings.maxPerAddress),
-              std::to_string(ttlMs()), std::to_string(wall + expiryMs), record.gameType, record.address,
-              // the fields
-              "gameType", record.gameType, "name", record.name, "comment", record.comment, "address",
-              record.address, "port", std::to_string(record.port), "players", std::to_string(record.players),
-              "limit", std::to_string(record.limit), "useNat", record.useNat ? "1" : "0", "country",
-              record.country, "registeredAt", std::to_string(wall), "lastHeartbeat", std::to_string(wall),
-              "tokenHash", TokenHash(newToken)},
-             reply) ||
-        reply.kind != RedisReply::Kind::Integer)
+    return {"EVAL", kAdd, "0", m_redisSettings.keyPrefix, std::to_string(m_settings.maxHosts),
+            std::to_string(m_settings.maxPerAddress), std::to_string(ttlMs()),
+            std::to_string(wall + expiryMs), record.gameType, record.address,
+            // the fields
+            "gameType", record.gameType, "name", record.name, "comment", record.comment, "address",
+            record.address, "port", std::to_string(record.port), "players", std::to_string(record.players),
+            "limit", std::to_string(record.limit), "useNat", record.useNat ? "1" : "0", "country",
+            record.country, "registeredAt", std::to_string(wall), "lastHeartbeat", std::to_string(wall),
+            "tokenHash", TokenHash(token)};
+}
+
+HostStore::AddResult RedisHostStore::addResult(const RedisReply& reply, HostRecord& record,
+                                               double now) const {
+    if (reply.kind == RedisReply::Kind::Error)
+        LogLine("host list: Redis refused a script: " + reply.text);
+    if (reply.kind != RedisReply::Kind::Integer)
         return AddResult::Unavailable;
     if (reply.integer == -1)
         return AddResult::Full;
@@ -208,8 +216,53 @@ HostStore::AddResult RedisHostStore::add(HostRecord& record, std::string& token,
     record.id = static_cast<uint64_t>(reply.integer);
     record.registeredAt = now;
     record.lastHeartbeat = now;
-    token = std::move(newToken);
     return AddResult::Added;
+}
+
+HostStore::AddResult RedisHostStore::add(HostRecord& record, std::string& token, double now) {
+    std::string newToken = MakeToken();
+    RedisReply reply;
+    std::string error;
+    if (!m_client.command(addCommand(record, newToken, wallMs()), reply, error)) {
+        LogLine("host list: " + error);
+        return AddResult::Unavailable;
+    }
+    const AddResult result = addResult(reply, record, now);
+    if (result == AddResult::Added)
+        token = std::move(newToken);
+    return result;
+}
+
+std::vector<HostStore::AddResult> RedisHostStore::addMany(std::vector<HostRecord>& records,
+                                                          std::vector<std::string>& tokens, double now) {
+    constexpr size_t kBatch = 500;  // scripts per round trip: long enough to hide the latency
+    std::vector<AddResult> results(records.size(), AddResult::Unavailable);
+    tokens.assign(records.size(), std::string());
+    std::vector<std::vector<std::string>> commands;
+    std::vector<std::string> batchTokens;
+    std::vector<RedisReply> replies;
+    for (size_t first = 0; first < records.size(); first += kBatch) {
+        const size_t end = std::min(records.size(), first + kBatch);
+        commands.clear();
+        batchTokens.clear();
+        const long long wall = wallMs();
+        for (size_t i = first; i < end; ++i) {
+            batchTokens.push_back(MakeToken());
+            commands.push_back(addCommand(records[i], batchTokens.back(), wall));
+        }
+        std::string error;
+        const bool ok = m_client.pipeline(commands, replies, error);
+        if (!ok)
+            LogLine("host list: " + error);
+        for (size_t k = 0; k < replies.size(); ++k) {
+            results[first + k] = addResult(replies[k], records[first + k], now);
+            if (results[first + k] == AddResult::Added)
+                tokens[first + k] = std::move(batchTokens[k]);
+        }
+        if (!ok)
+            break;
+    }
+    return results;
 }
 
 HostStore::Owned RedisHostStore::heartbeat(uint64_t id, const std::string& token, const std::string& address,

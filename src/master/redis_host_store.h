@@ -31,6 +31,9 @@ public:
     bool connect(std::string& error);
 
     AddResult add(HostRecord& record, std::string& token, double now) override;
+    // Pipelined: a batch of scripts per round trip.
+    std::vector<AddResult> addMany(std::vector<HostRecord>& records, std::vector<std::string>& tokens,
+                                   double now) override;
     Owned heartbeat(uint64_t id, const std::string& token, const std::string& address, int players,
                     double now) override;
     Owned remove(uint64_t id, const std::string& token, const std::string& address,
@@ -41,6 +44,9 @@ public:
 
 private:
     bool run(const char* script, std::vector<std::string> args, engine::RedisReply& reply) const;
+    std::vector<std::string> addCommand(const HostRecord& record, const std::string& token,
+                                        long long wall) const;
+    AddResult addResult(const engine::RedisReply& reply, HostRecord& record, double now) const;
     long long ttlMs() const;
 
     RegistrySettings m_settings;

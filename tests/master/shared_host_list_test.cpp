@@ -184,6 +184,53 @@ TEST_F(SharedHostListTest, LimitsHoldAcrossServers) {
     EXPECT_EQ(hosts(*b.client).size(), 1u);
 }
 
+// A load test's seed: many registrations sent together (in batches), each one as if it came
+// alone, limits included; a match whose key died unswept frees its address's place.
+TEST_F(SharedHostListTest, ManyRegistrationsAtOnceAsOneAfterAnother) {
+    master::MasterConfig c = config();
+    c.registry.maxPerAddress = 520;
+    Instance& a = startInstance(c);
+    Instance& b = startInstance(c);
+    std::vector<master::HostRecord> records(600);
+    for (size_t i = 0; i < records.size(); ++i) {
+        records[i].gameType = kGame;
+        records[i].name = "Seed " + std::to_string(i);
+        records[i].address = "127.0.0.1";
+        records[i].port = 20000 + static_cast<int>(i);
+        records[i].limit = 4;
+    }
+    std::vector<std::string> tokens;
+    const auto results = a.server->registry().addMany(records, tokens, master::SteadySeconds());
+    ASSERT_EQ(results.size(), records.size());
+    ASSERT_EQ(tokens.size(), records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(results[i], i < 520 ? master::HostStore::AddResult::Added
+                                      : master::HostStore::AddResult::TooManyFromAddress)
+            << i;
+        EXPECT_EQ(tokens[i].empty(), i >= 520) << i;
+    }
+    const Json listed = hosts(*b.client);
+    ASSERT_EQ(listed.size(), 520u);
+    EXPECT_EQ(listed[519]["name"], "Seed 519");
+    EXPECT_EQ(listed[519]["id"], std::to_string(records[519].id));
+    // The last batch's tokens are as good as any.
+    EXPECT_EQ(post(*b.client, "/api/hosts/heartbeat",
+                   {{"id", std::to_string(records[519].id)}, {"token", tokens[519]}}),
+              200);
+
+    engine::RedisClient redis;
+    engine::RedisSettings settings;
+    settings.port = m_redis.port;
+    std::string error;
+    ASSERT_TRUE(redis.connect(settings, error)) << error;
+    engine::RedisReply reply;
+    ASSERT_TRUE(redis.command({"DEL", "cavewing:hosts:host:" + std::to_string(records[0].id)}, reply, error));
+    ASSERT_EQ(reply.integer, 1);
+    std::vector<master::HostRecord> one(1, records[0]);
+    EXPECT_EQ(a.server->registry().addMany(one, tokens, master::SteadySeconds())[0],
+              master::HostStore::AddResult::Added);
+}
+
 TEST_F(SharedHostListTest, KilledServersMatchesStayListedUntilTheyExpire) {
     const std::string dbFile = (m_dir / "killed.sqlite").string();
     master_test::ChildProcess killed;

@@ -95,52 +95,107 @@ bool RedisClient::connect(const RedisSettings& settings, std::string& error) {
     return true;
 }
 
-bool RedisClient::command(const std::vector<std::string>& args, RedisReply& reply, std::string& error) {
-    State& s = *m_state;
-    Context c;
-    {
+// A connection of the pool, dialled when none is idle; given back (or dropped when broken)
+// when it goes out of scope.
+class RedisClient::Lease {
+public:
+    explicit Lease(State& s) : m_s(s) {
         std::unique_lock lock(s.mutex);
         s.returned.wait(lock, [&] { return !s.idle.empty() || s.open < s.settings.connections; });
         if (!s.idle.empty()) {
-            c = std::move(s.idle.back());
+            m_c = std::move(s.idle.back());
             s.idle.pop_back();
         } else {
             ++s.open;
         }
     }
-    const auto giveBack = [&](Context back) {
+    ~Lease() {
         {
-            std::lock_guard lock(s.mutex);
-            if (back)
-                s.idle.push_back(std::move(back));
+            std::lock_guard lock(m_s.mutex);
+            if (m_c)
+                m_s.idle.push_back(std::move(m_c));
             else
-                --s.open;
+                --m_s.open;
         }
-        s.returned.notify_one();
-    };
-    if (!c) {
-        c = s.dial(error);
-        if (!c) {
-            giveBack(nullptr);
-            return false;
-        }
+        m_s.returned.notify_one();
     }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+
+    redisContext* get(std::string& error) {
+        if (!m_c)
+            m_c = m_s.dial(error);
+        return m_c.get();
+    }
+    // A broken context is never used again.
+    void lost(std::string& error) {
+        error = std::string("Redis connection lost: ") + (m_c && m_c->err ? m_c->errstr : "no reply");
+        m_c.reset();
+    }
+
+private:
+    State& m_s;
+    Context m_c;
+};
+
+namespace {
+
+struct Argv {
     std::vector<const char*> argv;
     std::vector<size_t> lengths;
-    for (const std::string& a : args) {
-        argv.push_back(a.data());
-        lengths.push_back(a.size());
+    explicit Argv(const std::vector<std::string>& args) {
+        for (const std::string& a : args) {
+            argv.push_back(a.data());
+            lengths.push_back(a.size());
+        }
     }
-    auto* raw = static_cast<redisReply*>(
-        redisCommandArgv(c.get(), static_cast<int>(argv.size()), argv.data(), lengths.data()));
+    int count() const { return static_cast<int>(argv.size()); }
+};
+
+}  // namespace
+
+bool RedisClient::command(const std::vector<std::string>& args, RedisReply& reply, std::string& error) {
+    Lease lease(*m_state);
+    redisContext* c = lease.get(error);
+    if (!c)
+        return false;
+    Argv a(args);
+    auto* raw = static_cast<redisReply*>(redisCommandArgv(c, a.count(), a.argv.data(), a.lengths.data()));
     if (!raw) {
-        error = std::string("Redis connection lost: ") + (c->err ? c->errstr : "no reply");
-        giveBack(nullptr);  // a broken context is never used again
+        lease.lost(error);
         return false;
     }
     copyReply(raw, reply);
     freeReplyObject(raw);
-    giveBack(std::move(c));
+    return true;
+}
+
+bool RedisClient::pipeline(const std::vector<std::vector<std::string>>& commands,
+                           std::vector<RedisReply>& replies, std::string& error) {
+    replies.clear();
+    if (commands.empty())
+        return true;
+    Lease lease(*m_state);
+    redisContext* c = lease.get(error);
+    if (!c)
+        return false;
+    for (const std::vector<std::string>& args : commands) {
+        Argv a(args);
+        if (redisAppendCommandArgv(c, a.count(), a.argv.data(), a.lengths.data()) != REDIS_OK) {
+            lease.lost(error);
+            return false;
+        }
+    }
+    replies.reserve(commands.size());
+    for (size_t i = 0; i < commands.size(); ++i) {
+        void* raw = nullptr;
+        if (redisGetReply(c, &raw) != REDIS_OK || !raw) {
+            lease.lost(error);
+            return false;
+        }
+        copyReply(static_cast<redisReply*>(raw), replies.emplace_back());
+        freeReplyObject(raw);
+    }
     return true;
 }
 
@@ -157,6 +212,12 @@ bool RedisClient::connect(const RedisSettings&, std::string& error) {
     return false;
 }
 bool RedisClient::command(const std::vector<std::string>&, RedisReply&, std::string& error) {
+    error = "this cavewing-master was built without Redis support (hiredis)";
+    return false;
+}
+bool RedisClient::pipeline(const std::vector<std::vector<std::string>>&, std::vector<RedisReply>& replies,
+                           std::string& error) {
+    replies.clear();
     error = "this cavewing-master was built without Redis support (hiredis)";
     return false;
 }

@@ -35,11 +35,17 @@ public:
     // Thread-safe. False with `error` when the server cannot be reached or the reply could not
     // be read; an error reply of the server is a true result of Kind::Error.
     bool command(const std::vector<std::string>& args, RedisReply& reply, std::string& error);
+    // Several commands on one connection without waiting for each reply in turn (a pipeline):
+    // one reply per command, in order. False when the connection failed part-way; the replies
+    // read until then are kept.
+    bool pipeline(const std::vector<std::vector<std::string>>& commands, std::vector<RedisReply>& replies,
+                  std::string& error);
 
     static bool supported();
 
 private:
     struct State;
+    class Lease;
     std::unique_ptr<State> m_state;
 };
 
