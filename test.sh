@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once in a Debug build and once
 # with AddressSanitizer and UndefinedBehaviorSanitizer; then the tests labelled "ai" (path
-# searches on worker threads) and "threads" (LAN discovery's receive thread) once more with
+# searches on worker threads) and "threads" (LAN discovery's receive thread, the community
+# server's HTTP workers and the host list it shares through Redis) once more with
 # ThreadSanitizer; last, every libFuzzer harness for 20 s (scripts/fuzz.sh, clang).
 #   ./test.sh          all four
 #   ./test.sh --tsan   only the ThreadSanitizer step (build/tsan, ctest -L 'ai|threads')
@@ -17,7 +18,8 @@ run_tsan() {
   echo "== ThreadSanitizer build and the ai and threads tests"
   CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=true cmake -S "$here" -B "$here/build/tsan" -G Ninja \
     -DCMAKE_BUILD_TYPE=Debug -DCAVEWING_TSAN=ON -DCAVEWING_BENCH=OFF >/dev/null
-  cmake --build "$here/build/tsan" --parallel "$jobs" --target ai_tests net_lan_tests master_tests net_tests
+  cmake --build "$here/build/tsan" --parallel "$jobs" --target ai_tests net_lan_tests master_tests net_tests \
+    master_shared_list_tests cavewing-master
   TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$here/tests/tsan_suppressions.txt" \
     ctest --test-dir "$here/build/tsan" -L 'ai|threads' --output-on-failure --parallel "$jobs" --timeout 600
 }

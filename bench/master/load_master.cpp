@@ -214,6 +214,9 @@ int run(const Options& o) {
                                       httplib::Params{{"id", matches[k].id}, {"token", matches[k].token}});
                     if (res && res->status != 200 && firstError.exchange(res->status) == 0)
                         std::fprintf(stderr, "heartbeat answered %d: %s", res->status, res->body.c_str());
+                    if (!res && firstError.exchange(-1) == 0)
+                        std::fprintf(stderr, "heartbeat failed: %s\n",
+                                     httplib::to_string(res.error()).c_str());
                     return res && res->status == 200;
                 });
         });
