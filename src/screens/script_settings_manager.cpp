@@ -5,6 +5,7 @@
 
 #include "common/script_misc.h"
 #include "engine/core/engine.h"
+#include "engine/http/http_client.h"
 #include "engine/input/input.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/button.h"
@@ -21,6 +22,7 @@
 #include "presentation/script_bgm_manager.h"
 #include "presentation/script_fps_counter.h"
 #include "presentation/script_sfx_manager.h"
+#include "screens/community_server_check.h"
 #include "screens/scene_names.h"
 #include "screens/two_button_selector_manager.h"
 
@@ -93,8 +95,10 @@ void scriptSettingsManager::awake() {
     addMessageHandler("OnButtonMessageBack", [this](const engine::MessageArg&) { ButtonPressed(0); });
     addMessageHandler(TwoButtonSelectorManager::SELECTION_CHANGED,
                       [this](const engine::MessageArg&) { applyWindowSize(); });
-    addMessageHandler("OnCommunityServerSubmit",
-                      [this](const engine::MessageArg&) { CommitCommunityServer(); });
+    addMessageHandler("OnCommunityServerSubmit", [this](const engine::MessageArg&) {
+        if (CommitCommunityServer())
+            CheckCommunityServer();
+    });
 }
 
 void scriptSettingsManager::start() {
@@ -132,6 +136,7 @@ void scriptSettingsManager::start() {
 
 void scriptSettingsManager::update() {
     updateKeyCapture();
+    updateCommunityServerCheck();
     frameWork(engine().clock().deltaTime);
 }
 
@@ -303,10 +308,10 @@ void scriptSettingsManager::applyWindowSize() {
     Save::ApplyWindowSize();
 }
 
-void scriptSettingsManager::CommitCommunityServer() {
+bool scriptSettingsManager::CommitCommunityServer() {
     engine::TextField* f = m_communityServer.get();
     if (!f)
-        return;
+        return false;
     engine::Label* status = m_communityServerStatus.get();
     const std::string& text = f->text();
     if (text.empty() || IsHostAndPort(text)) {
@@ -314,9 +319,35 @@ void scriptSettingsManager::CommitCommunityServer() {
         if (status)
             status->setText(text.empty() ? "No community server: only the local network and direct joins."
                                          : "Used from the next start.");
-    } else if (status) {
-        status->setText("Write it as HOST:PORT, with a port from 1 to 65535.");
+        return true;
     }
+    if (status)
+        status->setText("Write it as HOST:PORT, with a port from 1 to 65535.");
+    return false;
+}
+
+void scriptSettingsManager::CheckCommunityServer() {
+    m_communityServerCheck.cancel();  // a newer address replaces the one still being asked
+    m_communityServerCheck = engine::HttpRequest();
+    m_checkedCommunityServer = Save::sm_communityServer;
+    if (m_checkedCommunityServer.empty())
+        return;
+    m_communityServerCheck =
+        CommunityServerCheck::Ask(engine().service<engine::HttpClient>(), m_checkedCommunityServer);
+    engine::Label* status = m_communityServerStatus.get();
+    if (!status)
+        return;
+    status->setText(m_communityServerCheck.valid()
+                        ? CommunityServerCheck::AskingText(m_checkedCommunityServer)
+                        : CommunityServerCheck::ResultText(m_checkedCommunityServer, m_communityServerCheck));
+}
+
+void scriptSettingsManager::updateCommunityServerCheck() {
+    if (!m_communityServerCheck.valid() || !m_communityServerCheck.isDone())
+        return;
+    if (engine::Label* status = m_communityServerStatus.get())
+        status->setText(CommunityServerCheck::ResultText(m_checkedCommunityServer, m_communityServerCheck));
+    m_communityServerCheck = engine::HttpRequest();
 }
 
 void scriptSettingsManager::ButtonPressed(int iD) {

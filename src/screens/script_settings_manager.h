@@ -11,6 +11,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object_ref.h"
+#include "engine/http/http_request.h"
 
 namespace engine {
 class CheckBox;
@@ -57,6 +58,9 @@ public:
     engine::Ref<TwoButtonSelectorManager> m_windowSize;
     engine::Ref<engine::TextField> m_communityServer;
     engine::Ref<engine::Label> m_communityServerStatus;
+    // The check of the address last submitted: whether a community server answers there.
+    engine::HttpRequest m_communityServerCheck;
+    std::string m_checkedCommunityServer;
     // The window of the two keyboard sets' keys: one button per key; pressing one waits for
     // the key that replaces it (Escape keeps the old one).
     static constexpr int KEY_SETS = 2;
@@ -81,8 +85,12 @@ public:
     void SetObjectsMaterials();
     // 0 saves and goes back to the main menu; other identifiers do nothing.
     void ButtonPressed(int iD);
-    // The text field's address, when it is HOST:PORT; the status line says why not.
-    void CommitCommunityServer();
+    // The text field's address, when it is HOST:PORT; the status line says why not. True when
+    // it was taken.
+    bool CommitCommunityServer();
+    // Asks the address just taken whether a community server answers there; the status line
+    // shows the answer when it comes (the frame never waits for it).
+    void CheckCommunityServer();
 
 protected:
     void awake() override;
@@ -94,4 +102,5 @@ private:
     void applyWindowSize();
     void updateKeyCapture();
     void refreshKeyButtons();
+    void updateCommunityServerCheck();
 };

@@ -1,8 +1,16 @@
 // The settings screen on the real game: the slider labels, every change taking effect at once
 // with the keyboard alone and with a gamepad alone, everything surviving a restart (a second
 // game on the same data folder), and damaged values brought into range.
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #include "engine/prefs/preference_store.h"
 #include "engine/render/renderer.h"
@@ -10,6 +18,8 @@
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text_field.h"
+#include "master/master_log.h"
+#include "master/master_server.h"
 #include "menu_game_fixture.h"
 #include "players/pilot_key_table.h"
 #include "presentation/script_bgm_manager.h"
@@ -183,6 +193,71 @@ TEST_F(SettingsScreen, AnAddressThatIsNotHostAndPortIsRefusedWithAReason) {
     screen().m_communityServer.get()->setText("");
     screen().CommitCommunityServer();
     EXPECT_EQ(Save::sm_communityServer, "") << "empty: no community server";
+}
+
+// A TCP port of 127.0.0.1 that nothing listens on (it was free a moment ago).
+int ClosedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof(a);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+TEST_F(SettingsScreen, ASubmittedAddressIsAskedWhetherACommunityServerAnswers) {
+    master::SetLogEnabled(false);
+    master::MasterConfig config;
+    config.listenAddress = "127.0.0.1";
+    config.httpPort = 0;
+    config.udpPort = -1;
+    config.geoipFile = "/nonexistent/GeoIP.dat";
+    config.dbFile = (m_dir / "master.sqlite").string();
+    master::MasterServer community(config);
+    std::string error;
+    ASSERT_TRUE(community.start(error)) << error;
+    // Any other HTTP server: it answers, but not with a server list.
+    httplib::Server other;
+    const int otherPort = other.bind_to_any_port("127.0.0.1");
+    std::thread otherThread([&] { other.listen_after_bind(); });
+
+    open();
+    engine::Label& status = *screen().m_communityServerStatus.get();
+    const auto submit = [&](const std::string& address) {
+        screen().m_communityServer.get()->setText(address);
+        screen().gameObject().sendMessage("OnCommunityServerSubmit");
+        // The frame goes on at once; the answer comes later.
+        EXPECT_EQ(status.text(), "Asking " + address + "...");
+        EXPECT_EQ(Save::sm_communityServer, address);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (status.text().rfind("Asking", 0) == 0 && std::chrono::steady_clock::now() < end) {
+            frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return status.text();
+    };
+
+    const std::string good = "127.0.0.1:" + std::to_string(community.httpPort());
+    EXPECT_EQ(submit(good), good + " answers: 1 server listed. Used from the next start.");
+    shot("settings-server-answers");
+    const std::string closed = "127.0.0.1:" + std::to_string(ClosedPort());
+    const std::string refused = submit(closed);
+    EXPECT_EQ(refused.rfind("No answer: cannot connect to " + closed, 0), 0u) << refused;
+    shot("settings-server-silent");
+    const std::string wrong = "127.0.0.1:" + std::to_string(otherPort);
+    EXPECT_EQ(submit(wrong), wrong + " answers, but not as a community server (HTTP 404).");
+
+    // A newer address replaces one still being asked: only its answer shows.
+    screen().m_communityServer.get()->setText(closed);
+    screen().gameObject().sendMessage("OnCommunityServerSubmit");
+    EXPECT_EQ(submit(good), good + " answers: 1 server listed. Used from the next start.");
+
+    other.stop();
+    otherThread.join();
+    community.stop();
 }
 
 TEST_F(SettingsScreen, ValuesReadBackOutOfRangeAreBroughtIntoRange) {
