@@ -268,7 +268,10 @@ bool NetworkStart::publish(int port, std::string& error) {
         return true;
     if (net.publish == MatchDirectory::Lan) {
         ApplyLanOptions(net.lan);
-        return StartLanPublishing(m_engine, port, net.waitClients + 1, error);
+        if (!StartLanPublishing(m_engine, port, net.waitClients + 1, error))
+            return false;
+        updateLanCount();  // the AI pilots count from the first datagram on
+        return true;
     }
     scriptNetworkManager::ROVOD_sm_serverPort = port;
     // The host comment's name: the pilot with its profile score.
@@ -278,6 +281,13 @@ bool NetworkStart::publish(int port, std::string& error) {
                                                 net.matchName, name);
     m_published = true;
     return true;
+}
+
+void NetworkStart::updateLanCount() {
+    // As the community server's list counts them: every device and the host's AI pilots.
+    const int ai = scriptNetworkManager::ROVOD_HostAiPilots();
+    UpdateLanPublishing(1 + static_cast<int>(m_network.connections().size()) + ai,
+                        m_link->waitClients + 1 + ai);
 }
 
 void NetworkStart::startMatchAsHost() {
@@ -335,7 +345,7 @@ bool NetworkStart::step(std::string& error) {
     if (m_link->started)
         return true;
     if (m_link->host) {
-        UpdateLanPublishing(1 + static_cast<int>(m_network.connections().size()), m_link->waitClients + 1);
+        updateLanCount();
         bool everyone = static_cast<int>(m_link->joined.size()) >= m_link->waitClients;
         for (const engine::NetworkPlayer& p : m_network.connections())
             everyone = everyone && m_link->joined.count(p.id) > 0;

@@ -59,6 +59,8 @@ private:
     void startMatchAsHost();
     // --publish: the running server advertised; false (with the reason) when that way is not there.
     bool publish(int port, std::string& error);
+    // The local network's datagram: players and limit with the host's AI pilots.
+    void updateLanCount();
     void reportListing();
 
     AppOptions m_options;

@@ -152,7 +152,7 @@ void scriptNetworkManager::update() {
 
     if (engine::MasterServerClient* master = masterServer()) {
         if (engine::Network* n = network(); n && n->isServer())
-            master->setConnectedPlayers(static_cast<int>(n->connections().size()) + 1);
+            master->setConnectedPlayers(ROVOD_ListedPlayers());
         master->update();
     }
 }
@@ -236,10 +236,9 @@ void scriptNetworkManager::ROVOD_AdvertiseServer(bool useMasterServer, int maxPl
     const bool useNat = sm_useNat || scriptSaveGameManager::sm_forceUseNAT;
     if (useMasterServer) {
         if (engine::MasterServerClient* master = masterServer()) {
-            engine::Network* n = network();
-            const int players = n ? static_cast<int>(n->connections().size()) + 1 : 1;
             master->registerHost({std::string(ROVOD_GAME_NAME), CleanFreeText(matchName), comment,
-                                  ROVOD_sm_serverPort, players, maxPlayers, useNat});
+                                  ROVOD_sm_serverPort, ROVOD_ListedPlayers(),
+                                  ROVOD_ListedPlayerLimit(maxPlayers), useNat});
         }
     } else if (sm_lanBroadcaster) {
         sm_lanBroadcaster.start(ROVOD_GAME_NAME, CleanFreeText(matchName), comment, ROVOD_sm_serverPort);
@@ -282,9 +281,30 @@ void scriptNetworkManager::ROVOD_EndBroadcastingGame() {
     // Still serving: registered again under "N/A", which no match list shows.
     if (engine::Network* n = network(); n && n->isServer())
         master->registerHost({std::string(ROVOD_GAME_NAME), std::string(NO_MATCH_NAME),
-                              std::string(NO_MATCH_NAME), ROVOD_sm_serverPort,
-                              static_cast<int>(n->connections().size()) + 1, n->maxConnections() + 1,
+                              std::string(NO_MATCH_NAME), ROVOD_sm_serverPort, ROVOD_ListedPlayers(),
+                              ROVOD_ListedPlayerLimit(n->maxConnections() + 1),
                               sm_useNat || scriptSaveGameManager::sm_forceUseNAT});
+}
+
+int scriptNetworkManager::ROVOD_HostAiPilots() {
+    // A network match brings one person per device at local index 0; the host's other roster
+    // entries are its AI pilots.
+    static const std::string host = engine::kServerPlayer.toString();
+    int pilots = 0;
+    for (const scriptRemotePlayer& p : scriptMatchData::GetPlayerList())
+        if (p.m_iD == host && p.m_localPlayerIndex > 0)
+            ++pilots;
+    return pilots;
+}
+
+int scriptNetworkManager::ROVOD_ListedPlayers() {
+    engine::Network* n = network();
+    const int devices = n ? static_cast<int>(n->connections().size()) + 1 : 1;
+    return devices + ROVOD_HostAiPilots();
+}
+
+int scriptNetworkManager::ROVOD_ListedPlayerLimit(int devices) {
+    return devices + ROVOD_HostAiPilots();
 }
 
 void scriptNetworkManager::ROVOD_GameIsOn(scriptGameController& controller) {

@@ -92,9 +92,16 @@ public:
     static engine::ConnectionError ROVOD_StartServer(bool useMasterServer, int maxPlayers,
                                                      std::string matchName, std::string_view myPlayerName);
     // Advertises a server that already runs on ROVOD_sm_serverPort (steps after the server's
-    // start: the match name, the host comment, the registration or broadcast).
+    // start: the match name, the host comment, the registration or broadcast). maxPlayers
+    // counts devices; the listed limit adds the AI pilots.
     static void ROVOD_AdvertiseServer(bool useMasterServer, int maxPlayers, std::string matchName,
                                       std::string_view myPlayerName);
+    // The pilots a hosting device lists with its match: one per device (itself and each
+    // connection) and the AI pilots it flies. Both the player count and the limit carry them,
+    // so the match is full exactly when every client place is taken.
+    static int ROVOD_HostAiPilots();
+    static int ROVOD_ListedPlayers();
+    static int ROVOD_ListedPlayerLimit(int devices);
     static void ROVOD_Disconnect();
     static void ROVOD_KillServer();
     static void ROVOD_EndBroadcastingGame();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A host started with --publish master shows up in --list-matches master of another process
 # and on the status page; once a client joins and the match starts it is hidden under "N/A";
-# when the host quits it is unregistered. Everything on 127.0.0.1 with free ports.
+# when the host quits it is unregistered. The host flies two AI pilots, which count among its
+# players and in its limit. Everything on 127.0.0.1 with free ports.
 set -euo pipefail
 master="$1"; game="$2"; dir="$3"
 rm -rf "$dir" && mkdir -p "$dir"
@@ -25,7 +26,7 @@ page() {  # the status page, without curl
 }
 list() { "$game" --list-matches master --community-server "$community" --data-dir "$dir/lister"; }
 
-"$game" --headless --host 0 --bind 127.0.0.1 --wait-clients 1 --publish master --match-name "Flow test" \
+"$game" --headless --host 0 --bind 127.0.0.1 --wait-clients 1 --ai 2 --publish master --match-name "Flow test" \
   --community-server "$community" --level 1 --time-limit 1 --frames 1500 --data-dir "$dir/host" >"$dir/host.out" 2>&1 &
 host=$!; pids+=($host)
 for _ in $(seq 100); do grep -q 'HOSTING ON PORT' "$dir/host.out" 2>/dev/null && break; sleep 0.05; done
@@ -40,8 +41,8 @@ for _ in $(seq 100); do
 done
 echo "$listed"
 grep -q "^LISTED ON $community\$" "$dir/host.out"
-grep -q "^{\"name\":\"Flow test\",\"address\":\"127.0.0.1\",\"port\":$port,\"players\":1,\"limit\":2,\"host\":\"[^\"]*\",\"country\":\"00\"}\$" <<<"$listed"
-page | grep -q '<td>Flow test</td><td>1 of 2</td>'
+grep -q "^{\"name\":\"Flow test\",\"address\":\"127.0.0.1\",\"port\":$port,\"players\":3,\"limit\":4,\"host\":\"[^\"]*\",\"country\":\"00\"}\$" <<<"$listed"
+page | grep -q '<td>Flow test</td><td>3 of 4</td>'
 
 # A client joins: the match starts and leaves the list, though the host stays registered.
 "$game" --headless --join "127.0.0.1:$port" --frames 400 --data-dir "$dir/client" >"$dir/client.out" 2>&1 &

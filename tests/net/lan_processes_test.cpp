@@ -103,7 +103,8 @@ uint16_t freeLoopbackPort() {
     return probe.localPort();
 }
 
-TEST(LanProcesses, AListingProcessHearsAHostOnLoopbackWithItsPortAndPlayers) {
+// The host flies two AI pilots of its own: they count among the players and in the limit.
+TEST(LanProcesses, AListingProcessHearsAHostOnLoopbackWithItsPortAndPlayersAIPilotsIncluded) {
     const fs::path dir = fs::path(::testing::TempDir()) / ("cavewing-lan-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -117,7 +118,7 @@ TEST(LanProcesses, AListingProcessHearsAHostOnLoopbackWithItsPortAndPlayers) {
 
     Process host(dir / "host.out",
                  with({"--headless", "--ai-only", "--host", "0", "--bind", "127.0.0.1", "--wait-clients", "2",
-                       "--publish", "lan", "--lan-host-port", "0", "--net-wait", "60"},
+                       "--ai", "2", "--publish", "lan", "--lan-host-port", "0", "--net-wait", "60"},
                       "host"));
     const int port = host.awaitNumber("HOSTING ON PORT ([0-9]+)", std::chrono::seconds(30));
     ASSERT_GT(port, 0) << host.output();
@@ -129,24 +130,24 @@ TEST(LanProcesses, AListingProcessHearsAHostOnLoopbackWithItsPortAndPlayers) {
     };
     const std::string line =
         "\\{\"name\":\"[^\"]*\",\"address\":\"127\\.0\\.0\\.1\",\"port\":" + std::to_string(port) +
-        ",\"players\":(\\d),\"limit\":3,\"host\":\"[^\"]+\",";
+        ",\"players\":(\\d),\"limit\":5,\"host\":\"[^\"]+\",";
     std::smatch m;
     const std::string first = listing("list1");
     ASSERT_TRUE(std::regex_search(first, m, std::regex(line))) << first;
-    EXPECT_EQ(m[1], "1");
+    EXPECT_EQ(m[1], "3");
 
-    // A client joins: the next listing shows two of three.
+    // A client joins: the next listing shows four of five.
     Process client(dir / "client.out", with({"--headless", "--ai-only", "--join",
                                              "127.0.0.1:" + std::to_string(port), "--net-wait", "60"},
                                             "client"));
     std::string second;
     for (int attempt = 0; attempt < 3; ++attempt) {
         second = listing("list2-" + std::to_string(attempt));
-        if (std::regex_search(second, m, std::regex(line)) && m[1] == "2")
+        if (std::regex_search(second, m, std::regex(line)) && m[1] == "4")
             break;
     }
     ASSERT_TRUE(std::regex_search(second, m, std::regex(line))) << second << host.output();
-    EXPECT_EQ(m[1], "2");
+    EXPECT_EQ(m[1], "4");
     fs::remove_all(dir);
 }
 

@@ -235,6 +235,38 @@ TEST_F(NetworkManagerHeartbeatTest, HeartbeatsKeepTheHostListedAndBringItBack) {
     EXPECT_EQ(registered()[0].name, "Beat");
 }
 
+// A host flying AI pilots lists them among its players and in its limit: registered, in each
+// heartbeat, and under "N/A" once the match is under way; the match is full only when every
+// client place is taken.
+TEST_F(NetworkManagerHeartbeatTest, AIPilotsOfTheHostCountInTheListedPlayers) {
+    const std::string host = engine::kServerPlayer.toString();
+    scriptMatchData::ResetPlayerList();
+    scriptMatchData::AddRemotePlayer("Ann", "", host, 0, 0, 0, 0, 0.0f, 0xFF0000);
+    for (int k = 1; k <= 3; ++k)
+        scriptMatchData::AddRemotePlayer("AI " + std::to_string(k), "", host, k, 0, 0, 0, 0.0f, 0x00FF00);
+    EXPECT_EQ(NM::ROVOD_HostAiPilots(), 3);
+
+    startManager();
+    ASSERT_TRUE(runUntil([&] { return m_masterClient.port() == m_master->httpPort(); }));
+    ASSERT_EQ(NM::ROVOD_StartServer(true, 3, "Bots", "Ann (3)"), engine::ConnectionError::None);
+    ASSERT_TRUE(runUntil([&] { return registered().size() == 1; })) << m_masterClient.lastError();
+    EXPECT_EQ(registered()[0].players, 4);
+    EXPECT_EQ(registered()[0].limit, 6);
+    NM::ROVOD_Refresh(true);
+    ASSERT_TRUE(runUntil([&] { return m_masterClient.listsReceived() == 1; }));
+    ASSERT_EQ(NM::ROVOD_GetGamesList().size(), 1u) << "two client places are free";
+
+    // One AI pilot leaves (a person took its place, say): the next heartbeat says so.
+    scriptMatchData::GetPlayerList().pop_back();
+    ASSERT_TRUE(runUntil([&] { return registered().size() == 1 && registered()[0].players == 3; }));
+
+    NM::ROVOD_EndBroadcastingGame();
+    ASSERT_TRUE(runUntil([&] { return registered().size() == 1 && registered()[0].name == "N/A"; }));
+    EXPECT_EQ(registered()[0].players, 3);
+    EXPECT_EQ(registered()[0].limit, 5);
+    scriptMatchData::ResetPlayerList();
+}
+
 // ---------------------------------------------------------------- without a server
 
 TEST(NetworkManagerSetting, CommunityServerIsASavedSetting) {
