@@ -14,9 +14,9 @@ using http::readInt;
 namespace {
 
 const std::string* find(const HostFormFields& fields, std::string_view name) {
-    for (const auto& [key, value] : fields)
+    for (const auto& [key, text] : fields)
         if (key == name)
-            return &value;
+            return &text;
     return nullptr;
 }
 
