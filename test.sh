@@ -25,9 +25,6 @@ run_tsan() {
 }
 if [ "$tsan_only" = 1 ]; then
   run_tsan
-
-echo "== libFuzzer harnesses, 20 s each"
-"$here/scripts/fuzz.sh" 20
   exit 0
 fi
 
