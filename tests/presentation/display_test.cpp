@@ -221,15 +221,17 @@ TEST(Resolution, AFixedStartUpSizeAndHalfResolution) {
     EXPECT_EQ(renderer.width(), 800);
     EXPECT_EQ(renderer.height(), 600);
 
-    scriptSaveGameManager::sm_originalScreenDX = 1280;
-    scriptSaveGameManager::sm_originalScreenDY = 720;
+    // The splash screen's resolution update keeps the fixed size (it does not go back to the
+    // size the window opened with), and half resolution halves it.
+    scriptSaveGameManager::ROVOD_UpdateResolution(renderer);
+    EXPECT_EQ(renderer.width(), 800);
     scriptSaveGameManager::sm_halfResolution = true;
     scriptSaveGameManager::ROVOD_UpdateResolution(renderer);
-    EXPECT_EQ(renderer.width(), 640);
-    EXPECT_EQ(renderer.height(), 360);
+    EXPECT_EQ(renderer.width(), 400);
+    EXPECT_EQ(renderer.height(), 300);
     scriptSaveGameManager::sm_halfResolution = false;
     scriptSaveGameManager::ROVOD_UpdateResolution(renderer);
-    EXPECT_EQ(renderer.width(), 1280);
+    EXPECT_EQ(renderer.width(), 800);
     scriptSaveGameManager::ResetStatics();
 }
 
