@@ -1,12 +1,17 @@
 // A headless frame: four split-screen cameras over 400 terrain-like pieces and 1000 particles,
 // without backdrops (argument 0) or with a backdrop of plates and stars behind each view at
-// medium (1) or best (2) quality, or of plates alone (3: stars off); and a display of 200
+// medium (1) or best (2) quality, or of plates alone (3: stars off), or as 2 with the lights of
+// a match (4: a dark ambient per view, each view's own pilot light, two explosions); and a
+// display of 200
 // textured sprites, unturned or all turned a quarter (as for a pilot seated at the side of a
 // tablet).
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
+#include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
@@ -31,8 +36,25 @@ void BM_RenderSplitScreenFrame(benchmark::State& state) {
                                              {0.0f, 0.0f, 0.5f, 0.5f},
                                              {0.5f, 0.0f, 0.5f, 0.5f}};
     const bool backdrops = state.range(0) > 0;
+    const bool lights = state.range(0) == 4;
     PlayTypeSelectionState::sm_localPlayerCount = 4;
     scriptSaveGameManager::sm_gfxQuality = state.range(0) > 1 ? 1.0f : 0.5f;
+    std::vector<engine::Light*> pilotLights;
+    auto addLight = [&engine](engine::Vec3 at, float range, float intensity) -> engine::Light& {
+        engine::GameObject& o = engine.createObject("light");
+        o.transform().setPosition(at);
+        engine::Light& l = o.addComponent<engine::Light>();
+        l.setColor({1.0f, 0.95f, 0.85f, 1.0f});
+        l.setRange(range);
+        l.setIntensity(intensity);
+        return l;
+    };
+    if (lights) {
+        for (int i = 0; i < 4; ++i)
+            pilotLights.push_back(&addLight({static_cast<float>(i) * 300.0f, 0.0f, -300.0f}, 2600.0f, 0.6f));
+        addLight({200.0f, -200.0f, 0.0f}, 240.0f, 1.2f);
+        addLight({-500.0f, 300.0f, 0.0f}, 160.0f, 1.2f);
+    }
     scriptSaveGameManager::sm_backgroundStars = state.range(0) != 3;
     const auto templates = BackgroundTemplates::Make();
     for (int i = 0; i < 4; ++i) {
@@ -41,6 +63,15 @@ void BM_RenderSplitScreenFrame(benchmark::State& state) {
         engine::Camera& c = o.addComponent<engine::Camera>();
         c.setViewport(quarters[i]);
         c.setOrthographicSize(500.0f);
+        if (lights) {
+            c.setAmbient({0.34f, 0.31f, 0.28f, 1.0f});
+            c.setRenderHooks(
+                [&pilotLights, i](engine::Camera&) {
+                    for (size_t k = 0; k < pilotLights.size(); ++k)
+                        pilotLights[k]->setEnabled(static_cast<int>(k) == i);
+                },
+                [](engine::Camera&) {});
+        }
         if (!backdrops)
             continue;
         LetBackgroundShowThrough(c);
@@ -76,7 +107,7 @@ void BM_RenderSplitScreenFrame(benchmark::State& state) {
     scriptSaveGameManager::ResetStatics();
     PlayTypeSelectionState::ResetStatics();
 }
-BENCHMARK(BM_RenderSplitScreenFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderSplitScreenFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 
 void BM_RenderSpriteDisplay(benchmark::State& state) {
     engine::RenderSettings settings;

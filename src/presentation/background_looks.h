@@ -1,8 +1,8 @@
 #pragma once
 // The backdrops behind the play views, drawn by code: one look per background index of the
 // level string (0 alien world, 1 dark caves, 2 deep space, 3 toy land) and one for the menus.
-// Each look is a seamless plate texture, the colour its camera clears to, and the tints of
-// its stars from near to far.
+// Each look is a seamless plate texture, the colour its camera clears to, the tints of its
+// stars from near to far, and the ambient light of the play views in front of it.
 #include <array>
 #include <memory>
 
@@ -37,6 +37,9 @@ struct Look {
     const char* name;
     engine::Color clearColor;
     StarLook stars;
+    // The light of the level's world before the pilots' and explosions' lights: the darker it
+    // is, the more the light around each pilot shows.
+    engine::Color ambient{1.0f, 1.0f, 1.0f, 1.0f};
 };
 
 // The look of a background index; every index but 0..3 is the menu's.

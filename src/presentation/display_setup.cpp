@@ -12,11 +12,15 @@ namespace {
 constexpr float kLightweightX = -300000.0f;
 }  // namespace
 
-void AddDisplayHelpers(engine::Engine& e, const std::vector<engine::GameObject*>& normalCameras) {
+void EnsureDisplayServices(engine::Engine& e) {
     if (!scriptFSPCounter::sm_this)
         e.createObject("FPSCounter").addComponent<scriptFSPCounter>();
     if (!SafeZoneManagerScript::Instance())
         e.createObject("SafeZoneManager").addComponent<SafeZoneManagerScript>();
+}
+
+void AddDisplayHelpers(engine::Engine& e, const std::vector<engine::GameObject*>& normalCameras) {
+    EnsureDisplayServices(e);
 
     engine::GameObject& cameraObject = e.createObject("LightweightCamera");
     cameraObject.transform().setPosition({kLightweightX, 0.0f, -100.0f});

@@ -123,8 +123,11 @@ int scriptBackgroundManager::GetMaterialID() const {
 
 void scriptBackgroundManager::SetMaterial(int id) {
     m_materialID = id;
+    const background_looks::Look& look = background_looks::GetLook(LookInUse());
     if (engine::Camera* c = camera())
-        c->setBackgroundColor(background_looks::GetLook(LookInUse()).clearColor);
+        c->setBackgroundColor(look.clearColor);
+    if (engine::Camera* lit = m_litCamera ? m_litCamera->getComponent<engine::Camera>() : nullptr)
+        lit->setAmbient(look.ambient);
     RecreateBackground();
     RecreateStars(false);
 }

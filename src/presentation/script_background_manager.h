@@ -67,6 +67,8 @@ public:
 
     int m_iD = 0;
     engine::Ref<engine::GameObject> m_camera;
+    // The play camera in front of this backdrop: its ambient light follows the look.
+    engine::Ref<engine::GameObject> m_litCamera;
     std::shared_ptr<BackgroundTemplates> m_templates;
     int m_starsCount = 300;
     int m_starsCountInit = 300;

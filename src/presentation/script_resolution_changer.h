@@ -1,6 +1,7 @@
 #pragma once
 // A fixed start-up resolution: when HardSetResolution is on, the screen becomes Width x Height
-// (full screen or not) as the component is created.
+// (full screen or not) as the component is created, and that size counts as the one the game
+// opened with. The first scene holds one; off, the window keeps the size it was opened with.
 #include "engine/core/component.h"
 
 class scriptResolutionChanger : public engine::Component {

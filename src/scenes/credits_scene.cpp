@@ -5,6 +5,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/typing_effect.h"
 #include "engine/ui/ui_camera.h"
 #include "engine/ui/ui_factory.h"
 #include "scenes/info_scenes.h"
@@ -123,7 +124,9 @@ void buildScreenToCome(engine::Engine& e, const ScreenToCome& s) {
     manager.m_startsLocalMatch = s.startsLocalMatch;
     menu::title(*ui.rootObject, s.title, {0, 120}, 48.0f);
     menu::caption(*ui.rootObject, "notice", "This screen comes with a later version of Cavewing.", {0, 30},
-                  26.0f);
+                  26.0f)
+        .gameObject()
+        .addComponent<engine::TypingEffect>();
     engine::Button& back = menu::button(*ui.rootObject, "buttonBack", "BACK", {240, 58}, {0, -120},
                                         &managerObject, "OnButtonMessageBack");
     back.setStartsSelected(true);

@@ -5,12 +5,18 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/text_mesh.h"
-#include "screens/script_application_start_manager.h"
+#include "presentation/display_setup.h"
 #include "presentation/script_bgm_changer.h"
+#include "presentation/script_resolution_changer.h"
+#include "screens/script_application_start_manager.h"
 
 namespace scenes {
 
 void buildFirstScene(engine::Engine& e) {
+    // Off on the desktop: the window keeps the size it was opened with (--width, --height and
+    // the saved window size decide it).
+    e.createObject("ResolutionChanger").addComponent<scriptResolutionChanger>();
+    EnsureDisplayServices(e);  // kept across scenes: the menus' frame rate and safe zone
     e.createObject("BGMChanger").addComponent<scriptBGMChanger>().m_bgm = MusicIds::BGM_MENU;
     engine::GameObject& cameraObject = e.createObject("titleCamera");
     cameraObject.transform().setPosition({0, 0, -100});

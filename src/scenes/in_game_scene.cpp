@@ -91,14 +91,16 @@ void addCaptions(engine::Engine& e, engine::GameObject& uiRoot) {
     }
 }
 
-// The light that follows a pilot's camera (the match moves it).
+// The light that follows a pilot's camera (the match moves it): it brightens the terrain
+// around the pilot's ship over the world's dimmer ambient light, and fades out about as far
+// as the top of the view.
 engine::GameObject& addPilotLight(engine::Engine& e, engine::GameObject& slot, bool onScreen) {
     engine::GameObject& o = e.createObject("Light", &slot);
     o.transform().setPosition({0, 0, -300});
     auto& light = o.addComponent<engine::Light>();
     light.setColor({1.0f, 0.95f, 0.85f, 1.0f});
-    light.setRange(2600);
-    light.setIntensity(0.6f);
+    light.setRange(1800);
+    light.setIntensity(0.75f);
     o.setActive(onScreen);
     return o;
 }
@@ -138,7 +140,9 @@ void buildMatchScene(engine::Engine& e, bool testMode) {
             cameraObject.addComponent<engine::AudioListener>();
         cameraObject.setActive(onScreen);
         player.m_camera = &cameraObject;
-        player.m_backgroundCamera = AddBackgroundSet(e, slot, k, viewport, onScreen, backgrounds).camera;
+        const BackgroundSet backdrop = AddBackgroundSet(e, slot, k, viewport, onScreen, backgrounds);
+        backdrop.manager->m_litCamera = &cameraObject;
+        player.m_backgroundCamera = backdrop.camera;
         player.m_light = &addPilotLight(e, slot, onScreen);
         viewLights.m_player = &player;
         viewLights.m_showLight = player.m_light;

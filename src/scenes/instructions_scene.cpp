@@ -5,6 +5,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/typing_effect.h"
 #include "engine/ui/ui_camera.h"
 #include "engine/ui/ui_factory.h"
 #include "players/weapon_icons.h"
@@ -28,6 +29,11 @@ engine::Label& text(engine::GameObject& parent, const std::string& t, Vec2 at, f
     l.setPivot({pivotX, 0.5f});
     l.setColor(color);
     return l;
+}
+
+// The hints under each window are typed out, which draws the eye to them after the tables.
+void hint(engine::GameObject& parent, const std::string& t, Vec2 at) {
+    text(parent, t, at, 15.0f, menu::kCaption).gameObject().addComponent<engine::TypingEffect>();
 }
 
 // A key cap: the key's name on a dark plate.
@@ -70,9 +76,8 @@ void buildControls(engine::Engine& e, engine::GameObject& root) {
         keyCap(w, row.touch, {columns[3], y}, 140);
         y -= 33.0f;
     }
-    text(w, "Two players share the keyboard: the second steers with W A S D.", {-300, y - 4}, 15.0f,
-         menu::kCaption);
-    text(w, "Touch buttons appear on the first touch of the screen.", {-300, y - 26}, 15.0f, menu::kCaption);
+    hint(w, "Two players share the keyboard: the second steers with W A S D.", {-300, y - 4});
+    hint(w, "Touch buttons appear on the first touch of the screen.", {-300, y - 26});
 }
 
 void buildWeapons(engine::Engine& e, engine::GameObject& root) {
@@ -90,7 +95,7 @@ void buildWeapons(engine::Engine& e, engine::GameObject& root) {
         text(w, std::string(WeaponTables::GUN_NAME[static_cast<size_t>(gun)]), {at.x + 28, at.y}, 17.0f,
              gun >= WeaponTables::GUN_WARP ? Color{0.6f, 0.9f, 1.0f, 1.0f} : kText);
     }
-    text(w, "Firing heats a gun: let it cool. Explosions cut the cave.", {-255, -180}, 15.0f, menu::kCaption);
+    hint(w, "Firing heats a gun: let it cool. Explosions cut the cave.", {-255, -180});
 }
 
 void buildBases(engine::Engine& e, engine::GameObject& root) {

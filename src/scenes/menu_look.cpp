@@ -15,6 +15,8 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_camera.h"
 #include "engine/ui/ui_factory.h"
+#include "presentation/background_setup.h"
+#include "presentation/script_background_manager.h"
 #include "screens/script_quick_result_box.h"
 #include "screens/two_button_selector_manager.h"
 
@@ -26,12 +28,18 @@ using engine::Vec2;
 engine::Interface makeScreen(engine::Engine& e, const std::string& rootName,
                              engine::GameObject* cancelTarget) {
     engine::Interface ui = engine::makeInterface(e, rootName);
-    engine::Camera& cam = *ui.camera->camera();
-    cam.setClearMode(engine::ClearMode::SolidColor);
-    cam.setBackgroundColor(kBackground);
+    addBackdrop(e, *ui.camera->camera());
     if (cancelTarget)
         ui.camera->setCancelHandler(cancelTarget, "OnCancel");
     return ui;
+}
+
+void addBackdrop(engine::Engine& e, engine::Camera& inFront) {
+    engine::GameObject& holder = e.createObject("MenuBackdrop");
+    // View slot 0 works whatever the play setup, so the menus always have their backdrop.
+    const BackgroundSet set = AddBackgroundSet(e, holder, 0, {}, true, nullptr);
+    set.manager->m_forceMenuBackground = true;
+    LetBackgroundShowThrough(inFront);
 }
 
 Color lighter(Color c, float t) {

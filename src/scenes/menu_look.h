@@ -9,6 +9,7 @@
 
 namespace engine {
 class Button;
+class Camera;
 class Engine;
 class GameObject;
 class Label;
@@ -27,10 +28,12 @@ inline constexpr engine::Color kButton{0.2f, 0.35f, 0.6f, 1.0f};
 inline constexpr engine::Color kDangerButton{0.6f, 0.22f, 0.2f, 1.0f};
 inline constexpr engine::Color kDim{0.0f, 0.0f, 0.0f, 0.72f};
 
-// An interface that is the scene's only camera, cleared to the background; Escape and B send
-// "OnCancel" to cancelTarget.
+// An interface over the menu backdrop; Escape and B send "OnCancel" to cancelTarget.
 engine::Interface makeScreen(engine::Engine& e, const std::string& rootName,
                              engine::GameObject* cancelTarget);
+// The menus' drifting backdrop of plates and stars behind the whole screen; `inFront`, the
+// screen's camera, no longer paints over it.
+void addBackdrop(engine::Engine& e, engine::Camera& inFront);
 // Towards white (t > 0) or black (t < 0).
 engine::Color lighter(engine::Color c, float t);
 // A light rim on a dark fill.

@@ -19,8 +19,8 @@
 #include "engine/ui/ui_factory.h"
 #include "players/color_picker.h"
 #include "players/script_player_profiles_buttons.h"
-#include "scenes/menu_look.h"
 #include "presentation/script_bgm_changer.h"
+#include "scenes/menu_look.h"
 
 namespace scenes {
 namespace {
@@ -29,7 +29,6 @@ using engine::Color;
 using engine::Vec2;
 using Screen = scriptPlayerProfilesButtons;
 
-using menu::kBackground;
 using menu::kButton;
 using menu::kCaption;
 using menu::kDangerButton;
@@ -197,9 +196,7 @@ void buildConfirmationPanel(engine::Engine& e, engine::GameObject& root, engine:
 
 void buildProfilesScene(engine::Engine& e) {
     engine::Interface ui = engine::makeInterface(e, std::string(Screen::UI_ROOT));
-    engine::Camera& cam = *ui.camera->camera();
-    cam.setClearMode(engine::ClearMode::SolidColor);  // the only camera of this scene
-    cam.setBackgroundColor(kBackground);
+    menu::addBackdrop(e, *ui.camera->camera());
 
     e.createObject("BGMChanger").addComponent<scriptBGMChanger>().m_bgm = MusicIds::BGM_MENU;
     engine::GameObject& managerObject = e.createObject("profilesManager");

@@ -16,6 +16,7 @@
 #include "players/script_player_profiles.h"
 #include "players/script_save_game_manager.h"
 #include "presentation/script_bgm_changer.h"
+#include "scenes/menu_look.h"
 #include "screens/play_type_selection_state.h"
 #include "screens/results_table.h"
 #include "screens/scene_names.h"
@@ -123,7 +124,7 @@ void buildResultsScreenScene(engine::Engine& e) {
     cameraObject.transform().setPosition({0, 0, -100});
     auto& camera = cameraObject.addComponent<engine::Camera>();
     camera.setOrthographicSize(360);
-    camera.setBackgroundColor({0.03f, 0.04f, 0.08f, 1});
+    menu::addBackdrop(e, camera);
     // First, so the roster is final before the table is read.
     e.createObject("ResultsScreenManager").addComponent<scriptResultsScreenManager>();
     scriptResultsScreenManager::ROVOD_CloseMatch(e);

@@ -17,6 +17,7 @@
 #include "engine/ui/ui_camera.h"
 #include "players/pilot_key_table.h"
 #include "players/script_save_game_manager.h"
+#include "presentation/display_setup.h"
 #include "presentation/safe_zone_manager_script.h"
 #include "presentation/script_background_manager.h"
 #include "presentation/script_bgm_manager.h"
@@ -129,8 +130,8 @@ void scriptSettingsManager::start() {
     }
     if (engine::TextField* f = m_communityServer.get())
         f->setText(Save::sm_communityServer);
-    if (!scriptFSPCounter::sm_this)
-        engine().createObject("FPSCounter").addComponent<scriptFSPCounter>();
+    // The frame rate shown and the overscan applied need their services.
+    EnsureDisplayServices(engine());
     frameWork(0.0f);
 }
 

@@ -7,6 +7,7 @@
 #include "common/identifiers/scene_tags.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/render/light.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/mesh_shapes.h"
@@ -31,6 +32,12 @@ std::shared_ptr<engine::Mesh> flashMesh(engine::Color inner, engine::Color outer
 
 void scriptExplosionFlash::update() {
     m_age += engine().clock().deltaTime;
+    if (auto* light = gameObject().getComponent<engine::Light>(); light && light->enabled()) {
+        const float fade = 1.0f - std::clamp(m_age / LIGHT_S, 0.0f, 1.0f);
+        light->setIntensity(LIGHT_INTENSITY * fade * fade);
+        if (fade <= 0.0f)
+            light->setEnabled(false);
+    }
     auto* renderer = gameObject().getComponent<engine::MeshRenderer>();
     if (!renderer)
         return;
@@ -57,6 +64,11 @@ engine::GameObject* ExplosionEffect::Spawn(engine::Engine& e, engine::Vec3 posit
     else
         root.addComponent<engine::MeshRenderer>(
             flashMesh({1.0f, 1.0f, 0.9f, 1.0f}, {1.0f, 0.55f, 0.1f, 0.9f}, false), flash);
+    auto& light = root.addComponent<engine::Light>();
+    light.setColor(impulseOnly ? engine::Color{0.45f, 0.7f, 1.0f, 1.0f}
+                               : engine::Color{1.0f, 0.7f, 0.35f, 1.0f});
+    light.setRange(radius * scriptExplosionFlash::LIGHT_RANGE);
+    light.setIntensity(scriptExplosionFlash::LIGHT_INTENSITY);
     auto& fade = root.addComponent<scriptExplosionFlash>();
     fade.m_radius = radius;
     root.transform().setLocalScale({radius * 0.55f, radius * 0.55f, 1.0f});

@@ -38,15 +38,27 @@ protected:
         for (int k = 0; k < 4; ++k) {
             engine::GameObject& slot = e.createObject("Player" + std::to_string(k + 1));
             sets.push_back(AddBackgroundSet(e, slot, k, {0, 0, 0.5f, 0.5f}, k < locals, templates));
+            engine::GameObject& play = e.createObject("Camera", &slot);
+            play.addComponent<engine::Camera>();
+            sets.back().manager->m_litCamera = &play;
+            playCameras.push_back(&play);
         }
         e.runFrames(2);
     }
     BM& manager(int k) { return *sets[static_cast<size_t>(k)].manager; }
     engine::GameObject& camera(int k) { return *sets[static_cast<size_t>(k)].camera; }
+    engine::Camera& playCamera(int k) {
+        return *playCameras[static_cast<size_t>(k)]->getComponent<engine::Camera>();
+    }
 
     engine::Engine e;
     std::vector<BackgroundSet> sets;
+    std::vector<engine::GameObject*> playCameras;
 };
+
+bool sameColor(engine::Color a, engine::Color b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
 
 TEST_F(Backgrounds, WithThreeLocalPlayersTheFourthManagerIsAZombieAndDrawsNothing) {
     build(3);
@@ -76,6 +88,8 @@ TEST_F(Backgrounds, AChangeOfTheLevelsBackgroundRebuildsPlatesAndStarsWithTheNew
     build(2);
     BM& m = manager(1);
     ASSERT_EQ(m.LookInUse(), 0);
+    ASSERT_TRUE(playCamera(1).hasAmbient());
+    EXPECT_TRUE(sameColor(playCamera(1).ambient(), background_looks::GetLook(0).ambient));
     const engine::Ref<engine::GameObject> oldPlate = m.m_plates.front();
     const engine::Color oldClear = camera(1).getComponent<engine::Camera>()->backgroundColor();
     const size_t stars = m.m_stars.size();
@@ -92,6 +106,9 @@ TEST_F(Backgrounds, AChangeOfTheLevelsBackgroundRebuildsPlatesAndStarsWithTheNew
     EXPECT_EQ(m.m_stars.size(), stars);  // the count is kept
     EXPECT_EQ(m.m_stars[1].m_tint, 1);   // the new look has three tints
     EXPECT_NE(camera(1).getComponent<engine::Camera>()->backgroundColor().b, oldClear.b);
+    // The play view in front takes the new world's light.
+    EXPECT_TRUE(sameColor(playCamera(1).ambient(), background_looks::GetLook(2).ambient));
+    EXPECT_FALSE(sameColor(background_looks::GetLook(0).ambient, background_looks::GetLook(2).ambient));
 
     // Any other index is the menu's look.
     scriptEditorController::sm_backgroundID = 7;

@@ -221,15 +221,17 @@ TEST(Resolution, AFixedStartUpSizeAndHalfResolution) {
     EXPECT_EQ(renderer.width(), 800);
     EXPECT_EQ(renderer.height(), 600);
 
-    scriptSaveGameManager::sm_originalScreenDX = 1280;
-    scriptSaveGameManager::sm_originalScreenDY = 720;
+    // The splash screen's resolution update keeps the fixed size (it does not go back to the
+    // size the window opened with), and half resolution halves it.
+    scriptSaveGameManager::ROVOD_UpdateResolution(renderer);
+    EXPECT_EQ(renderer.width(), 800);
     scriptSaveGameManager::sm_halfResolution = true;
     scriptSaveGameManager::ROVOD_UpdateResolution(renderer);
-    EXPECT_EQ(renderer.width(), 640);
-    EXPECT_EQ(renderer.height(), 360);
+    EXPECT_EQ(renderer.width(), 400);
+    EXPECT_EQ(renderer.height(), 300);
     scriptSaveGameManager::sm_halfResolution = false;
     scriptSaveGameManager::ROVOD_UpdateResolution(renderer);
-    EXPECT_EQ(renderer.width(), 1280);
+    EXPECT_EQ(renderer.width(), 800);
     scriptSaveGameManager::ResetStatics();
 }
 
@@ -285,6 +287,77 @@ TEST(CameraLights, EachViewLightsWithItsOwnLightAndAlwaysShowsItsOwnShip) {
     EXPECT_FALSE(shipLook.enabled());
     views[1]->AfterRender();
     EXPECT_TRUE(shipLook.enabled());
+}
+
+}  // namespace
+
+namespace {
+
+// A lit white square of 100 units made of a fine grid, so the light (per vertex) varies
+// across it.
+std::shared_ptr<engine::Mesh> litGrid() {
+    auto m = std::make_shared<engine::Mesh>();
+    constexpr int n = 20;
+    for (int y = 0; y <= n; ++y)
+        for (int x = 0; x <= n; ++x)
+            m->vertices.push_back({-50.0f + 100.0f * x / n, -50.0f + 100.0f * y / n, 0});
+    for (uint32_t y = 0; y < n; ++y)
+        for (uint32_t x = 0; x < n; ++x) {
+            const uint32_t i = y * (n + 1) + x;
+            m->indices.insert(m->indices.end(), {i, i + 1, i + n + 2, i, i + n + 2, i + n + 1});
+        }
+    m->recalculateBounds();
+    return m;
+}
+
+TEST(CameraLights, OnScreenEachViewIsBrightOnlyAroundItsOwnPilotsLightOverItsWorldsAmbient) {
+    engine::RenderSettings settings;
+    settings.headless = true;
+    settings.width = 200;
+    settings.height = 100;
+    settings.quality = 3;
+    engine::Renderer renderer(settings);
+    ASSERT_TRUE(renderer.available());
+    engine::Engine e;
+    e.provideService(renderer);
+    e.createObject("land").addComponent<engine::MeshRenderer>(litGrid(), engine::Material{});
+
+    // Two views side by side over the same square; view 0's light is at its left edge, view
+    // 1's at its right.
+    constexpr engine::Color kAmbient{0.2f, 0.2f, 0.2f, 1.0f};
+    engine::GameObject* lights[2];
+    scriptCameraLightManager* views[2];
+    for (int k = 0; k < 2; ++k) {
+        lights[k] = &e.createObject("light" + std::to_string(k));
+        lights[k]->transform().setPosition({k == 0 ? -40.0f : 40.0f, 0, -5});
+        engine::Light& l = lights[k]->addComponent<engine::Light>();
+        l.setColor({1, 1, 1, 1});
+        l.setRange(30.0f);
+        l.setIntensity(1.0f);
+        engine::GameObject& cam = e.createObject("camera" + std::to_string(k));
+        cam.transform().setPosition({0, 0, -100});
+        engine::Camera& c = cam.addComponent<engine::Camera>();
+        c.setViewport({k * 0.5f, 0.0f, 0.5f, 1.0f});
+        c.setOrthographicSize(50.0f);  // the whole square fills each half
+        c.setAmbient(kAmbient);
+        views[k] = &cam.addComponent<scriptCameraLightManager>();
+        views[k]->m_showLight = lights[k];
+    }
+    views[0]->m_ignoreLights = {lights[1]};
+    views[1]->m_ignoreLights = {lights[0]};
+    renderer.render(e);
+
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer.readPixels(rgba, w, h));
+    auto red = [&](int x, int y) { return static_cast<int>(rgba[(static_cast<size_t>(y) * w + x) * 4]); };
+    // Each half is 100 pixels wide for 100 units: world x = -40 is 10 pixels in, 40 is 90.
+    const int ambientOnly = static_cast<int>(0.2f * 255.0f + 0.5f);
+    EXPECT_GT(red(10, 50), 180) << "view 0 at its own light";
+    EXPECT_NEAR(red(90, 50), ambientOnly, 3) << "view 0 where only view 1's light shines";
+    EXPECT_NEAR(red(110, 50), ambientOnly, 3) << "view 1 where only view 0's light shines";
+    EXPECT_GT(red(190, 50), 180) << "view 1 at its own light";
+    EXPECT_NEAR(red(50, 50), ambientOnly, 3) << "between the lights: the world's ambient";
 }
 
 }  // namespace

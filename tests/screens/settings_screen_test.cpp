@@ -14,6 +14,7 @@
 
 #include "engine/prefs/preference_store.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/anchor.h"
 #include "engine/ui/check_box.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
@@ -22,6 +23,8 @@
 #include "master/master_server.h"
 #include "menu_game_fixture.h"
 #include "players/pilot_key_table.h"
+#include "presentation/safe_zone_manager_script.h"
+#include "presentation/script_background_manager.h"
 #include "presentation/script_bgm_manager.h"
 #include "presentation/script_sfx_manager.h"
 #include "screens/scene_names.h"
@@ -281,6 +284,42 @@ TEST_F(SettingsScreen, ValuesReadBackOutOfRangeAreBroughtIntoRange) {
     key(SDL_SCANCODE_RETURN);
     key(SDL_SCANCODE_LEFT);
     EXPECT_NEAR(scriptBGMManager::sm_bgmVolume, 0.95f, 1e-4f);
+}
+
+TEST_F(SettingsScreen, StarsQualityAndOverscanTakeEffectOnTheScreenAtOnce) {
+    open();
+    scriptBackgroundManager* backdrop = e().findComponent<scriptBackgroundManager>();
+    ASSERT_NE(backdrop, nullptr);
+    const size_t mediumStars = backdrop->m_stars.size();
+    EXPECT_EQ(mediumStars, static_cast<size_t>(300 * 0.3f));
+
+    box(Settings::CHECK_BACKGROUND_STARS).setValue(false);
+    frames(2);
+    EXPECT_TRUE(backdrop->m_stars.empty());
+    box(Settings::CHECK_BACKGROUND_STARS).setValue(true);
+    frames(2);
+    EXPECT_EQ(backdrop->m_stars.size(), mediumStars);
+    slider(Settings::SLIDER_QUALITY).setValue(1.0f);  // best: every star
+    frames(2);
+    EXPECT_EQ(backdrop->m_stars.size(), 300u);
+
+    // An anchor on the screen moves inward with overscan and back exactly without it.
+    ASSERT_NE(SafeZoneManagerScript::Instance(), nullptr) << "the screen has its safe zone";
+    engine::GameObject* root = e().find("UI Root (2D)");
+    ASSERT_NE(root, nullptr);
+    auto& anchor = e().createObject("cornerMark", root)
+                       .addComponent<engine::Anchor>(engine::AnchorSide::TopRight, engine::Vec2{});
+    frames(1);
+    const engine::Vec2 before = anchor.relativeOffset();
+    ASSERT_FALSE(box(Settings::CHECK_OVERSCAN).value());
+    box(Settings::CHECK_OVERSCAN).setValue(true);
+    frames(1);
+    EXPECT_TRUE(Save::sm_overscan);
+    EXPECT_LT(anchor.relativeOffset().x, before.x);
+    EXPECT_LT(anchor.relativeOffset().y, before.y);
+    box(Settings::CHECK_OVERSCAN).setValue(false);
+    frames(1);
+    EXPECT_EQ(anchor.relativeOffset(), before);
 }
 
 TEST_F(SettingsScreen, TheFrameRateLabelChangesOnceASecond) {

@@ -34,6 +34,15 @@ public:
     void setClearMode(ClearMode mode) { m_clearMode = mode; }
     Color backgroundColor() const { return m_background; }
     void setBackgroundColor(Color c) { m_background = c; }
+    // The light lit materials get in this view before point lights; a camera without one uses
+    // the renderer's.
+    bool hasAmbient() const { return m_hasAmbient; }
+    Color ambient() const { return m_ambient; }
+    void setAmbient(Color c) {
+        m_ambient = c;
+        m_hasAmbient = true;
+    }
+    void clearAmbient() { m_hasAmbient = false; }
     // Bit n set: objects on layer n are drawn.
     uint32_t cullingMask() const { return m_cullingMask; }
     void setCullingMask(uint32_t mask) { m_cullingMask = mask; }
@@ -91,6 +100,8 @@ private:
     float m_depth = 0.0f;
     ClearMode m_clearMode = ClearMode::SolidColor;
     Color m_background{0.0f, 0.0f, 0.0f, 1.0f};
+    Color m_ambient{1.0f, 1.0f, 1.0f, 1.0f};
+    bool m_hasAmbient = false;
     uint32_t m_cullingMask = 0xffffffffu;
     float m_near = 0.3f;
     float m_far = 10000.0f;

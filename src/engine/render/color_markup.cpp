@@ -33,6 +33,13 @@ bool popCodeAt(std::string_view text, size_t i) {
 
 }  // namespace
 
+size_t colorCodeLengthAt(std::string_view text, size_t i) {
+    Color ignored;
+    if (colorCodeAt(text, i, {}, ignored))
+        return 8;
+    return popCodeAt(text, i) ? 3 : 0;
+}
+
 void parseColorMarkup(std::string_view text, Color base, std::vector<TextRun>& out) {
     std::vector<Color> stack{base};
     auto append = [&](std::string_view piece) {

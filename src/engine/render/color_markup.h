@@ -18,6 +18,8 @@ struct TextRun {
 // Appends the runs of text (adjacent runs of one colour merged; the alpha of every run is
 // base's).
 void parseColorMarkup(std::string_view text, Color base, std::vector<TextRun>& out);
+// The length of the colour code ("[RRGGBB]" or "[-]") that starts at byte i, or 0.
+size_t colorCodeLengthAt(std::string_view text, size_t i);
 // The text without its colour codes.
 std::string stripColorMarkup(std::string_view text);
 

@@ -1,6 +1,7 @@
 #include "engine/render/draw_list.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -106,16 +107,25 @@ void DrawList::collectLights(const RenderRegistry& registry, const CameraView& v
         reach.add(p + Vec3{light->range(), light->range(), 0.0f});
         if (!reach.overlapsXY(visible))
             continue;
-        m_lights.push_back(
-            {p, light->color(), light->range(), light->intensity(), (p.xy() - view.position).sqrMagnitude()});
+        m_lights.push_back({p, light->color(), light->range(), light->intensity(),
+                            (p.xy() - view.position).sqrMagnitude(), reach});
     }
-    if (static_cast<int>(m_lights.size()) > lighting.maxLights) {
-        std::partial_sort(m_lights.begin(), m_lights.begin() + lighting.maxLights, m_lights.end(),
+    const int keep = std::min(lighting.maxLights, kMaxLights);
+    if (static_cast<int>(m_lights.size()) > keep) {
+        std::partial_sort(m_lights.begin(), m_lights.begin() + keep, m_lights.end(),
                           [](const LightSample& a, const LightSample& b) {
                               return a.sqrDistanceToView < b.sqrDistanceToView;
                           });
-        m_lights.resize(static_cast<size_t>(lighting.maxLights));
+        m_lights.resize(static_cast<size_t>(keep));
     }
+}
+
+uint32_t DrawList::lightsReaching(const Bounds& worldBounds) const {
+    uint32_t mask = 0;
+    for (size_t i = 0; i < m_lights.size(); ++i)
+        if (m_lights[i].reach.overlapsXY(worldBounds))
+            mask |= 1u << i;
+    return mask;
 }
 
 void DrawList::collectItems(const RenderRegistry& registry, const CameraView& view, uint32_t cullingMask) {
@@ -129,14 +139,16 @@ void DrawList::collectItems(const RenderRegistry& registry, const CameraView& vi
         if (!r->visible() || !mesh || r->materials().empty() || !inMask(r->gameObject().layer()))
             continue;
         const Affine a = affineOf(r->transform());
-        if (!view.sees(transformBounds(mesh->bounds(), a))) {
+        const Bounds worldBounds = transformBounds(mesh->bounds(), a);
+        if (!view.sees(worldBounds)) {
             ++m_culled;
             continue;
         }
+        const uint32_t lights = lightsReaching(worldBounds);
         const int materials = static_cast<int>(r->materials().size());
         for (int m = 0; m < materials; ++m)
-            m_items.push_back(
-                {r->materials()[static_cast<size_t>(m)].drawOrder, a.origin.z, r->creationOrder(), m, r, a});
+            m_items.push_back({r->materials()[static_cast<size_t>(m)].drawOrder, a.origin.z,
+                               r->creationOrder(), m, r, a, lights});
     }
 
     for (RenderComponent* c : registry.list(RenderKind::Particles)) {
@@ -159,13 +171,16 @@ void DrawList::collectItems(const RenderRegistry& registry, const CameraView& vi
             ++m_culled;
             continue;
         }
-        m_items.push_back({ps->material().drawOrder, a.origin.z, ps->creationOrder(), 0, ps, a});
+        m_items.push_back(
+            {ps->material().drawOrder, a.origin.z, ps->creationOrder(), 0, ps, a, lightsReaching(b)});
     }
 }
 
-Color DrawList::lightAt(Vec3 world, const LightingSetup& lighting) const {
+Color DrawList::lightAt(Vec3 world, const LightingSetup& lighting, uint32_t lightMask) const {
     Color sum = lighting.ambient;
-    for (const LightSample& l : m_lights) {
+    // Only the lights that reach the item: most terrain pieces of a view are lit by none or one.
+    for (uint32_t rest = lightMask; rest != 0; rest &= rest - 1) {
+        const LightSample& l = m_lights[static_cast<size_t>(std::countr_zero(rest))];
         const float sq = (world - l.position).sqrMagnitude();
         if (sq >= l.range * l.range)
             continue;
@@ -223,7 +238,7 @@ void DrawList::emitMesh(const DrawItem& item, const CameraView& view, const Ligh
         const Vec2 s = toScreen(w.xy());
         Color c = hasColors ? mesh.colors[i] * material.color : material.color;
         if (lit) {
-            const Color l = lightAt(w, lighting);
+            const Color l = lightAt(w, lighting, item.lightMask);
             c = {c.r * l.r, c.g * l.g, c.b * l.b, c.a};
         }
         const Vec2 uv = hasUvs ? mesh.uvs[i] : planarUv(mesh.vertices[i]);
@@ -261,7 +276,7 @@ void DrawList::emitParticles(const DrawItem& item, const CameraView& view, const
         const float half = ps->sizeOf(p[i]) * scale * toScreen.ppu * 0.5f;
         Color c = ps->colorOf(p[i]) * material.color;
         if (lit) {
-            const Color l = lightAt(w, lighting);
+            const Color l = lightAt(w, lighting, item.lightMask);
             c = {c.r * l.r, c.g * l.g, c.b * l.b, c.a};
         }
         const uint8_t r = toByte(c.r), g = toByte(c.g), b = toByte(c.b), a = toByte(c.a);

@@ -60,6 +60,7 @@ struct DrawItem {
     int materialIndex = 0;
     RenderComponent* source = nullptr;
     Affine affine;
+    uint32_t lightMask = 0;  // bit i: the view's light i reaches the item's bounds
 };
 
 struct LightingSetup {
@@ -94,13 +95,16 @@ private:
         float range = 0.0f;
         float intensity = 0.0f;
         float sqrDistanceToView = 0.0f;
+        Bounds reach;  // in the plane: everything within range
     };
+    static constexpr int kMaxLights = 32;  // one bit each in DrawItem::lightMask
 
     void collectLights(const RenderRegistry& registry, const CameraView& view, const LightingSetup& lighting);
     void collectItems(const RenderRegistry& registry, const CameraView& view, uint32_t cullingMask);
     void emitMesh(const DrawItem& item, const CameraView& view, const LightingSetup& lighting);
     void emitParticles(const DrawItem& item, const CameraView& view, const LightingSetup& lighting);
-    Color lightAt(Vec3 world, const LightingSetup& lighting) const;
+    uint32_t lightsReaching(const Bounds& worldBounds) const;
+    Color lightAt(Vec3 world, const LightingSetup& lighting, uint32_t lightMask) const;
     void appendBatch(const Material& material, int firstIndex);
 
     std::vector<DrawItem> m_items;

@@ -287,6 +287,7 @@ void Renderer::render(Engine& engine) {
             SDL_RenderFillRect(d.renderer, &clip);
         }
 
+        lighting.ambient = camera->hasAmbient() ? camera->ambient() : m_ambient;
         d.drawList.build(*registry, view, camera->cullingMask(), lighting);
         if (d.software)
             d.drawList.extractTurnedSprites();

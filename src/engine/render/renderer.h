@@ -83,7 +83,8 @@ public:
     int qualityIndex() const { return m_settings.quality; }
     const QualityPreset& quality() const { return qualityPreset(m_settings.quality); }
     void setQuality(int preset);
-    // Light every lit material gets before point lights (white: point lights add nothing).
+    // Light every lit material gets before point lights, in views whose camera sets none
+    // (white: point lights add nothing).
     Color ambient() const { return m_ambient; }
     void setAmbient(Color c) { m_ambient = c; }
 

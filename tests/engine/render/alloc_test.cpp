@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../../support/allocation_counter.h"
+#include "engine/render/light.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/texture.h"
 #include "render_fixture.h"
@@ -11,8 +12,11 @@ namespace engine::test {
 namespace {
 
 TEST_F(RenderTest, SteadyFramesAllocateNothing) {
-    camera({0.0f, 0.0f, 0.5f, 1.0f}, {0, 0});
+    camera({0.0f, 0.0f, 0.5f, 1.0f}, {0, 0}).setAmbient({0.3f, 0.3f, 0.3f, 1.0f});
     camera({0.5f, 0.0f, 0.5f, 1.0f}, {0, 0}).setRenderHooks([](Camera&) {}, [](Camera&) {});
+    renderer->setQuality(4);  // point lights on
+    for (float x : {-2.0f, 3.0f})
+        engine.createObject("lamp").addComponent<Light>().transform().setPosition({x, 0, 0});
     for (int i = 0; i < 20; ++i)
         quad(kRed, {static_cast<float>(i % 5), 0, static_cast<float>(i)}, 3.0f, i % 3);
     quad(kBlue, {0, 0, 0}).material().texture = Texture::generate(8, 8, textures::softDisc());
