@@ -2,6 +2,7 @@
 // unregister, list by game type.
 #include <algorithm>
 #include <optional>
+#include <thread>
 
 #include "engine/net/enet_probe.h"
 #include "master/http_answers.h"
@@ -12,58 +13,79 @@ namespace master {
 
 using namespace http;
 
+bool MasterServer::natHostRegistered(const std::string& address, int port) const {
+    const NatFacilitator* facilitator = m_tester ? m_tester->facilitator() : nullptr;
+    if (!facilitator)
+        return false;
+    // The host registers with the facilitator as it registers here: give its datagram a moment.
+    const double until = now() + m_config.probeTimeoutSeconds;
+    while (!facilitator->isRegistered(address, port, SteadySeconds())) {
+        if (now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 void MasterServer::addHostRoutes() {
-    m_http.post(
-        "/api/hosts/register", limited([this](const HttpServerRequest& r) {
-            const std::string address = plainAddress(r.remoteAddress);
-            const auto refuse = [&](int status, const std::string& why) {
-                LogLine("refused a registration from " + address + ": " + why);
-                return jsonError(status, why);
-            };
-            HostRecord h;
-            h.gameType = field(r, "gameType");
-            h.name = field(r, "name");
-            h.comment = field(r, "comment");
-            h.address = address;
-            h.useNat = field(r, "useNat") == "1";
-            if (h.gameType.empty() || h.gameType.size() > kMaxGameTypeBytes || !printable(h.gameType))
-                return refuse(400, "gameType must be 1 to 64 printable bytes");
-            if (h.name.size() > kMaxMatchNameBytes || !printable(h.name))
-                return refuse(400, "name must be at most 64 printable bytes");
-            if (h.comment.size() > kMaxCommentBytes || !printable(h.comment))
-                return refuse(400, "comment must be at most 256 printable bytes");
-            if (!readInt(field(r, "port"), h.port, 1, 65535))
-                return refuse(400, "port must be 1..65535");
-            if (!readInt(field(r, "limit"), h.limit, 1, 64))
-                return refuse(400, "limit must be 1..64");
-            if (!readInt(field(r, "players"), h.players, 0, 64))
-                return refuse(400, "players must be 0..64");
-            if (address.find(':') != std::string::npos)
-                return refuse(400, "only IPv4 hosts can be listed");
-            // A listed match must be joinable: its game port has to answer first.
-            if (!engine::ProbeGamePort(address, static_cast<uint16_t>(h.port), m_config.probeTimeoutSeconds))
-                return refuse(409, "the game port " + std::to_string(h.port) + " did not answer");
-            h.country = m_countries.countryOf(address);
-            std::string token;
-            switch (m_hosts->add(h, token, now())) {
-                case HostStore::AddResult::Full:
-                    return refuse(503, "the host list is full");
-                case HostStore::AddResult::Unavailable:
-                    return refuse(503, "the host list is unavailable, try again later");
-                case HostStore::AddResult::TooManyFromAddress:
-                    return refuse(429, "too many matches registered from this address");
-                case HostStore::AddResult::Added:
-                    break;
-            }
-            m_listCache.clear();
-            LogLine("registered #" + std::to_string(h.id) + " \"" + h.name + "\" (" + h.gameType + ") from " +
-                    address + ":" + std::to_string(h.port) + ", " + std::to_string(h.players) + " of " +
-                    std::to_string(h.limit) + " players, country " + h.country);
-            return json(200, Json{{"id", std::to_string(h.id)},
-                                  {"token", token},
-                                  {"heartbeatSeconds", m_config.heartbeatSeconds},
-                                  {"expirySeconds", m_config.registry.expirySeconds}});
-        }));
+    m_http.post("/api/hosts/register", limited([this](const HttpServerRequest& r) {
+                    const std::string address = plainAddress(r.remoteAddress);
+                    const auto refuse = [&](int status, const std::string& why) {
+                        LogLine("refused a registration from " + address + ": " + why);
+                        return jsonError(status, why);
+                    };
+                    HostRecord h;
+                    h.gameType = field(r, "gameType");
+                    h.name = field(r, "name");
+                    h.comment = field(r, "comment");
+                    h.address = address;
+                    h.useNat = field(r, "useNat") == "1";
+                    if (h.gameType.empty() || h.gameType.size() > kMaxGameTypeBytes || !printable(h.gameType))
+                        return refuse(400, "gameType must be 1 to 64 printable bytes");
+                    if (h.name.size() > kMaxMatchNameBytes || !printable(h.name))
+                        return refuse(400, "name must be at most 64 printable bytes");
+                    if (h.comment.size() > kMaxCommentBytes || !printable(h.comment))
+                        return refuse(400, "comment must be at most 256 printable bytes");
+                    if (!readInt(field(r, "port"), h.port, 1, 65535))
+                        return refuse(400, "port must be 1..65535");
+                    if (!readInt(field(r, "limit"), h.limit, 1, 64))
+                        return refuse(400, "limit must be 1..64");
+                    if (!readInt(field(r, "players"), h.players, 0, 64))
+                        return refuse(400, "players must be 0..64");
+                    if (address.find(':') != std::string::npos)
+                        return refuse(400, "only IPv4 hosts can be listed");
+                    // A listed match must be joinable: its game port has to answer first, or, behind a
+                    // NAT, its host must be reachable through the facilitator.
+                    if (h.useNat) {
+                        if (!natHostRegistered(address, h.port))
+                            return refuse(409, "the host of game port " + std::to_string(h.port) +
+                                                   " is not registered with the NAT facilitator");
+                    } else if (!engine::ProbeGamePort(address, static_cast<uint16_t>(h.port),
+                                                      m_config.probeTimeoutSeconds)) {
+                        return refuse(409, "the game port " + std::to_string(h.port) + " did not answer");
+                    }
+                    h.country = m_countries.countryOf(address);
+                    std::string token;
+                    switch (m_hosts->add(h, token, now())) {
+                        case HostStore::AddResult::Full:
+                            return refuse(503, "the host list is full");
+                        case HostStore::AddResult::Unavailable:
+                            return refuse(503, "the host list is unavailable, try again later");
+                        case HostStore::AddResult::TooManyFromAddress:
+                            return refuse(429, "too many matches registered from this address");
+                        case HostStore::AddResult::Added:
+                            break;
+                    }
+                    m_listCache.clear();
+                    LogLine("registered #" + std::to_string(h.id) + " \"" + h.name + "\" (" + h.gameType +
+                            ") from " + address + ":" + std::to_string(h.port) + ", " +
+                            std::to_string(h.players) + " of " + std::to_string(h.limit) +
+                            " players, country " + h.country);
+                    return json(200, Json{{"id", std::to_string(h.id)},
+                                          {"token", token},
+                                          {"heartbeatSeconds", m_config.heartbeatSeconds},
+                                          {"expirySeconds", m_config.registry.expirySeconds}});
+                }));
 
     const auto owned = [](HostStore::Owned o) {
         switch (o) {

@@ -1,8 +1,8 @@
 #pragma once
 // The connectivity test from a device's side, against the community server's UDP tester (the
-// NAT facilitator's address). test() is called once per frame while a verdict is awaited: it
-// starts a test when none has run (or when forced), pumps the socket, and returns the current
-// result cheaply.
+// NAT facilitator's address). Behind a NAT the tester also tells what kind of NAT it is. test() is called
+// once per frame while a verdict is awaited: it starts a test when none has run (or when forced), pumps the
+// socket, and returns the current result cheaply.
 //
 // The test listens on the game port itself when it is free ("echo"); when a game server holds
 // it, the tester knocks with the game's handshake instead ("game").
@@ -48,6 +48,9 @@ public:
     ConnectionTesterStatus result() const { return m_result; }
     bool running() const { return m_running; }
 
+    // The verdict word of the tester's result datagram; Error for one this build does not know.
+    static ConnectionTesterStatus StatusOfResult(std::string_view word);
+
     double answerTimeoutSeconds = 4.0;
     double resendSeconds = 1.0;
 
@@ -55,6 +58,7 @@ private:
     void begin();
     void pump();
     void sendRequest();
+    void sendMap();
     bool addressKnown();
     void finish(ConnectionTesterStatus status);
 
@@ -64,6 +68,7 @@ private:
     UdpSocket m_socket;
     std::string m_nonce;
     std::string m_request;
+    int m_mapPort = 0;            // behind a NAT: the tester's port that checks whether our mapping holds
     std::string m_testerAddress;  // the facilitator's address as dotted IPv4
     // A host name is looked up on a worker, so a slow name server never stalls a frame.
     std::future<std::string> m_lookup;
