@@ -24,6 +24,8 @@ class Transport;
 
 namespace app {
 
+class NatConnect;
+
 // The AI pilots a host flies beside `clients` clients when `asked` for: as many as the player
 // limit leaves room for, at most three.
 int HostAiPilots(int asked, int clients);
@@ -60,6 +62,7 @@ private:
     // --publish: the running server advertised; false (with the reason) when that way is not there.
     bool publish(int port, std::string& error);
     void reportListing();
+    std::unique_ptr<NatConnect> makeNatConnect();
 
     AppOptions m_options;
     engine::Engine& m_engine;
@@ -67,6 +70,7 @@ private:
     engine::Transport& m_transport;
     engine::GameObject* m_object = nullptr;
     Link* m_link = nullptr;
+    std::unique_ptr<NatConnect> m_nat;  // the connect step, and a NAT host's facilitator registration
     bool m_published = false;
     int m_failuresReported = 0;
     bool m_listedReported = false;

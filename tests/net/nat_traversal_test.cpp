@@ -81,6 +81,7 @@ TEST_F(NatTraversalTest, JoinerReachesARegisteredHostThroughTheFacilitator) {
     EXPECT_EQ(hostNat.peersAnnounced(), 1);
 
     // The punches are not ENet's: the connection goes on beside them.
+    ASSERT_TRUE(runUntil([&] { return join.readyToConnect(); }, {&hostNat, &join}, {&m_host, &client}));
     engine::PeerId peer = engine::kNoPeer;
     ASSERT_EQ(client.connect(join.targetAddress(), join.targetPort(), peer), ConnectionError::None);
     engine::TransportEventType seen = engine::TransportEventType::Received;

@@ -2,6 +2,7 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 
@@ -92,15 +93,19 @@ void NatTraversal::sendJoin() {
     m_nextJoin = steadySeconds() + m_settings.retrySeconds;
 }
 
-void NatTraversal::punch(const std::string& address, uint16_t port) {
+bool NatTraversal::readyToConnect() const {
+    return m_joinState == NatJoinState::Punching && steadySeconds() >= m_punchFrom;
+}
+
+void NatTraversal::punch(const std::string& address, uint16_t port, double from) {
     const double now = steadySeconds();
     for (Punch& p : m_punches)
         if (p.address == address && p.port == port) {
             p.until = now + m_settings.punchSeconds;
             return;
         }
-    m_punches.push_back({address, port, now + m_settings.punchSeconds, now});
-    update();  // the first one at once
+    m_punches.push_back({address, port, now + m_settings.punchSeconds, std::max(now, from)});
+    update();  // the first one at once, if it is due
 }
 
 void NatTraversal::onDatagram(const std::string& address, uint16_t port, std::string_view text) {
@@ -126,7 +131,7 @@ void NatTraversal::onDatagram(const std::string& address, uint16_t port, std::st
         const int peerPort = proto::PortOf(w[2]);
         if (peerPort > 0) {
             ++m_peersAnnounced;
-            punch(std::string(w[1]), static_cast<uint16_t>(peerPort));
+            punch(std::string(w[1]), static_cast<uint16_t>(peerPort), 0.0);
         }
     } else if (m_joinState == NatJoinState::Asking && w.size() == 4 && w[0] == proto::NAT_GO &&
                w[1] == m_nonce) {
@@ -136,7 +141,8 @@ void NatTraversal::onDatagram(const std::string& address, uint16_t port, std::st
         m_targetAddress = std::string(w[2]);
         m_targetPort = static_cast<uint16_t>(targetPort);
         m_joinState = NatJoinState::Punching;
-        punch(m_targetAddress, m_targetPort);
+        m_punchFrom = steadySeconds() + m_settings.joinerHoldSeconds;
+        punch(m_targetAddress, m_targetPort, m_punchFrom);
     } else if (m_joinState == NatJoinState::Asking && w.size() == 3 && w[0] == proto::NAT_FAIL &&
                w[1] == m_nonce) {
         m_joinState = NatJoinState::Failed;

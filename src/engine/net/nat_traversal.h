@@ -28,6 +28,10 @@ struct NatTraversalSettings {
     double joinTimeoutSeconds = 4.0;  // a facilitator that never answers a join
     double punchSeconds = 8.0;        // how long each side keeps sending toward the other
     double punchIntervalSeconds = 0.1;
+    // A joiner holds back this long after the facilitator's answer, so the host's datagrams
+    // leave first: one of ours reaching the host's NAT before the host has sent to us can make
+    // a Linux NAT map the host's socket to another port for us.
+    double joinerHoldSeconds = 0.3;
 };
 
 enum class NatJoinState { Idle, Asking, Punching, Failed };
@@ -55,6 +59,8 @@ public:
     // Where the host's NAT maps its game socket: the address to connect to (Punching).
     const std::string& targetAddress() const { return m_targetAddress; }
     uint16_t targetPort() const { return m_targetPort; }
+    // Punching, and the hold after the answer is over: time to connect.
+    bool readyToConnect() const;
 
     void update();
 
@@ -69,7 +75,8 @@ private:
     void send(const std::string& address, uint16_t port, const std::string& text);
     void sendRegistration();
     void sendJoin();
-    void punch(const std::string& address, uint16_t port);
+    // Datagrams to that endpoint from time `from` on, for punchSeconds.
+    void punch(const std::string& address, uint16_t port, double from);
 
     EnetTransport& m_transport;
     NatTraversalSettings m_settings;
@@ -93,6 +100,7 @@ private:
     double m_nextJoin = 0.0;
     std::string m_targetAddress;
     uint16_t m_targetPort = 0;
+    double m_punchFrom = 0.0;
 
     std::vector<Punch> m_punches;
 };
