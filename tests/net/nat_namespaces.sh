@@ -13,8 +13,9 @@
 #   symmetric  masquerade fully-random (a new port per destination)      -> limited, symmetric
 #   symmetric2 the same, for a second symmetric device
 # Then the public device joins a host behind each cone NAT through the facilitator and plays a
-# short match, and a device behind one symmetric NAT fails, quickly and with the right message,
-# to join a host behind the other. One row per topology is printed at the end.
+# short match, a device behind one symmetric NAT fails, quickly and with the right message, to
+# join a host behind the other, and a device behind a port-restricted NAT joins the public
+# device's match (listed without NAT) directly. One row per topology is printed at the end.
 # Without the right to make namespaces, or without nft, the test is skipped (77).
 #   nat_namespaces.sh CAVEWING_EXE CAVEWING_MASTER_EXE WORK_DIR
 set -u
@@ -166,14 +167,17 @@ done
 # NAT; the public device joins the cone ones, the second symmetric device the symmetric one.
 common=(--headless --ai-only --speed "$SPEED" --level 3 --time-limit 1 --score-target 0 --seed 3)
 hostpids=()
-for kind in fullcone portcone symmetric; do
-    ip netns exec "$TAG-d-$kind" "$GAME" "${common[@]}" --net-wait 40 --host "$PORT" --use-nat --publish master \
-        --match-name "$kind" "${CS[@]}" --data-dir "$DIR/host-$kind" --results-json "$DIR/host-$kind.json" \
-        >"$DIR/host-$kind.out" 2>"$DIR/host-$kind.err" &
+declare -A hostns=([fullcone]=d-fullcone [portcone]=d-portcone [symmetric]=d-symmetric [public]=public)
+for kind in fullcone portcone symmetric public; do
+    nat=(--use-nat)
+    [ "$kind" = public ] && nat=()
+    ip netns exec "$TAG-${hostns[$kind]}" "$GAME" "${common[@]}" --net-wait 40 --host "$PORT" "${nat[@]}" \
+        --publish master --match-name "$kind" "${CS[@]}" --data-dir "$DIR/host-$kind" \
+        --results-json "$DIR/host-$kind.json" >"$DIR/host-$kind.out" 2>"$DIR/host-$kind.err" &
     hostpids+=($!)
     pids+=($!)
 done
-for kind in fullcone portcone symmetric; do
+for kind in fullcone portcone symmetric public; do
     for _ in $(seq 1 100); do
         grep -q '^LISTED' "$DIR/host-$kind.out" && break
         sleep 0.1
@@ -181,10 +185,10 @@ for kind in fullcone portcone symmetric; do
     grep -q '^LISTED' "$DIR/host-$kind.out" || fail "host behind $kind was not listed: $(cat "$DIR/host-$kind.err")"
 done
 
-declare -A joiner=([fullcone]=public [portcone]=public [symmetric]=d-symmetric2)
-declare -A address=([fullcone]="$PUB.12" [portcone]="$PUB.13" [symmetric]="$PUB.14")
+declare -A joiner=([fullcone]=public [portcone]=public [symmetric]=d-symmetric2 [public]=d-portcone)
+declare -A address=([fullcone]="$PUB.12" [portcone]="$PUB.13" [symmetric]="$PUB.14" [public]="$PUB.2")
 clientpids=()
-for kind in fullcone portcone symmetric; do
+for kind in fullcone portcone symmetric public; do
     (
         start=$(date +%s%N)
         ip netns exec "$TAG-${joiner[$kind]}" "$GAME" "${common[@]}" --net-wait 40 \
@@ -198,15 +202,17 @@ for kind in fullcone portcone symmetric; do
 done
 for p in "${clientpids[@]}"; do wait "$p"; done
 kill "${hostpids[2]}" 2>/dev/null # its joiner never came
-for p in "${hostpids[@]:0:2}"; do wait "$p"; done
+for p in "${hostpids[0]}" "${hostpids[1]}" "${hostpids[3]}"; do wait "$p"; done
 
 declare -A join joined connect
-for kind in fullcone portcone; do
+for kind in fullcone portcone public; do
     read -r code seconds <"$DIR/client-$kind.rc"
-    connect[$kind]=$(sed -n 's/^CONNECTED IN \([0-9.]*\) s THROUGH NAT$/\1 s/p' "$DIR/client-$kind.out")
+    way=" THROUGH NAT"
+    [ "$kind" = public ] && way=""
+    connect[$kind]=$(sed -n "s/^CONNECTED IN \([0-9.]*\) s$way\$/\1 s/p" "$DIR/client-$kind.out")
     if [ "$code" = 0 ] && grep -q '"matchEnded": *true' "$DIR/client-$kind.json" 2>/dev/null &&
         [ -n "${connect[$kind]}" ]; then
-        join[$kind]="played a match through the facilitator"
+        join[$kind]="played a match${way:+ through the facilitator}"
         joined[$kind]="played"
     else
         join[$kind]="FAILED (exit $code)"
@@ -230,6 +236,7 @@ echo
 echo "joins: fullcone host <- public device: ${join[fullcone]}"
 echo "       portcone host <- public device: ${join[portcone]}"
 echo "       symmetric host <- symmetric2 device: ${join[symmetric]}"
+echo "       public host <- portcone device: ${join[public]}"
 printf '%-11s | %-16s | %-10s | %s\n' topology "time to connect" join verdict
 for ns in public d-none d-blocked d-fullcone d-portcone d-symmetric d-symmetric2; do
     kind=${ns#d-}
