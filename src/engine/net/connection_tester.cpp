@@ -85,7 +85,13 @@ ConnectionTesterStatus ConnectionTester::test(bool forced) {
 }
 
 ConnectionTesterStatus ConnectionTester::testNatOnly() {
-    return ConnectionTesterStatus::Undetermined;
+    // The tester takes a device that names none of its addresses for one behind a NAT, and
+    // tells what punch-through can do for it.
+    if (!m_running)
+        begin(true);
+    if (m_running)
+        pump();
+    return m_result;
 }
 
 void ConnectionTester::cancel() {
@@ -97,7 +103,7 @@ void ConnectionTester::cancel() {
     m_socket.close();
 }
 
-void ConnectionTester::begin() {
+void ConnectionTester::begin(bool natOnly) {
     m_result = ConnectionTesterStatus::Undetermined;
     m_running = true;
     m_tested = true;
@@ -126,6 +132,8 @@ void ConnectionTester::begin() {
     std::string addresses;
     for (const std::string& a : UdpSocket::localAddresses())
         addresses += (addresses.empty() ? "" : ",") + a;
+    if (natOnly || addresses.empty())
+        addresses = "-";
     m_request = std::string(proto::TEST) + " 1 " + m_nonce + (own ? " echo " : " game ") +
                 std::to_string(m_gamePort) + " " + addresses;
     const double now = steadySeconds();

@@ -39,8 +39,9 @@ public:
     void setGamePort(int port) { m_gamePort = port; }
 
     ConnectionTesterStatus test(bool forced = false);
-    // The NAT side of the test; until the facilitator does NAT work it reports Undetermined
-    // and leaves the current result as it is.
+    // The NAT side of the test alone (after a blocked port: what punch-through can do): starts
+    // it unless a test runs, and returns the current result like test(); the result of the
+    // following test() calls is its verdict.
     ConnectionTesterStatus testNatOnly();
     // Ends a running test (its socket may hold the game port, which a server now needs); the
     // next test() starts afresh.
@@ -55,7 +56,7 @@ public:
     double resendSeconds = 1.0;
 
 private:
-    void begin();
+    void begin(bool natOnly = false);
     void pump();
     void sendRequest();
     void sendMap();

@@ -104,6 +104,10 @@ void NatTraversal::punch(const std::string& address, uint16_t port, double from)
             p.until = now + m_settings.punchSeconds;
             return;
         }
+    // A host told of many joiners at once (forged joins among them, perhaps) punches toward a
+    // few only: it is never made to flood.
+    if (m_punches.size() >= MAX_PUNCHES)
+        return;
     m_punches.push_back({address, port, now + m_settings.punchSeconds, std::max(now, from)});
     update();  // the first one at once, if it is due
 }

@@ -103,6 +103,7 @@ private:
     double m_punchFrom = 0.0;
 
     std::vector<Punch> m_punches;
+    static constexpr size_t MAX_PUNCHES = 16;
 };
 
 }  // namespace engine
