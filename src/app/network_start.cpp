@@ -251,13 +251,9 @@ bool NetworkStart::begin(std::string& error) {
         // Scripts and tests that asked for any free port read it here.
         std::printf("HOSTING ON PORT %d\n", port);
         std::fflush(stdout);
-        if (net.useNat) {
-            // Listed as using NAT, and reachable through the facilitator.
-            scriptNetworkManager::sm_useNat = true;
-            m_nat = makeNatConnect();
-            if (!m_nat->host(port, error))
-                return false;
-        }
+        m_hostPort = port;
+        if (net.useNat && !hostThroughNat(error))
+            return false;
         if (!publish(port, error))
             return false;
     } else {
@@ -271,6 +267,34 @@ bool NetworkStart::begin(std::string& error) {
     m_started = std::chrono::steady_clock::now();
     m_nextFrame = m_started;
     return true;
+}
+
+bool NetworkStart::hostThroughNat(std::string& error) {
+    // Listed as using NAT, and reachable through the facilitator.
+    scriptNetworkManager::sm_useNat = true;
+    m_nat = makeNatConnect();
+    if (m_nat->host(m_hostPort, error))
+        return true;
+    m_nat.reset();
+    return false;
+}
+
+void NetworkStart::followConnectivityVerdict() {
+    // A host that its connectivity test finds behind a NAT (its listing refused, most likely:
+    // the community server could not reach its game port) goes through the facilitator.
+    if (!m_published || m_nat || !m_link->host || m_options.network.publish != MatchDirectory::Master ||
+        !scriptNetworkManager::sm_doneTesting || !scriptNetworkManager::sm_useNat)
+        return;
+    std::string error;
+    if (!hostThroughNat(error)) {
+        std::fprintf(stderr, "cavewing: %s\n", error.c_str());
+        m_published = false;  // said once
+        return;
+    }
+    std::printf("BEHIND A NAT: LISTED AGAIN AS USING NAT\n");
+    std::fflush(stdout);
+    m_listedReported = false;
+    publish(m_hostPort, error);
 }
 
 std::unique_ptr<NatConnect> NetworkStart::makeNatConnect() {
@@ -356,6 +380,7 @@ bool NetworkStart::step(std::string& error) {
     }
     if (m_link->started)
         return true;
+    followConnectivityVerdict();
     if (m_link->host) {
         UpdateLanPublishing(1 + static_cast<int>(m_network.connections().size()), m_link->waitClients + 1);
         bool everyone = static_cast<int>(m_link->joined.size()) >= m_link->waitClients;

@@ -63,6 +63,8 @@ private:
     bool publish(int port, std::string& error);
     void reportListing();
     std::unique_ptr<NatConnect> makeNatConnect();
+    bool hostThroughNat(std::string& error);
+    void followConnectivityVerdict();
 
     AppOptions m_options;
     engine::Engine& m_engine;
@@ -72,6 +74,7 @@ private:
     Link* m_link = nullptr;
     std::unique_ptr<NatConnect> m_nat;  // the connect step, and a NAT host's facilitator registration
     bool m_published = false;
+    int m_hostPort = 0;
     int m_failuresReported = 0;
     bool m_listedReported = false;
     std::chrono::steady_clock::time_point m_started;

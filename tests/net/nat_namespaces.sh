@@ -13,9 +13,11 @@
 #   symmetric  masquerade fully-random (a new port per destination)      -> limited, symmetric
 #   symmetric2 the same, for a second symmetric device
 # Then the public device joins a host behind each cone NAT through the facilitator and plays a
-# short match, a device behind one symmetric NAT fails, quickly and with the right message, to
-# join a host behind the other, and a device behind a port-restricted NAT joins the public
-# device's match (listed without NAT) directly. One row per topology is printed at the end.
+# short match (the host behind the port-restricted NAT is not told it is behind one: its own
+# connectivity test says so, and it is listed again as using NAT); a device behind one
+# symmetric NAT fails, quickly and with the right message, to join a host behind the other;
+# and a device behind a port-restricted NAT joins the public device's match (listed without
+# NAT) directly. One row per topology is printed at the end.
 # Without the right to make namespaces, or without nft, the test is skipped (77).
 #   nat_namespaces.sh CAVEWING_EXE CAVEWING_MASTER_EXE WORK_DIR
 set -u
@@ -169,8 +171,9 @@ common=(--headless --ai-only --speed "$SPEED" --level 3 --time-limit 1 --score-t
 hostpids=()
 declare -A hostns=([fullcone]=d-fullcone [portcone]=d-portcone [symmetric]=d-symmetric [public]=public)
 for kind in fullcone portcone symmetric public; do
+    # The port-restricted host finds out by itself (its connectivity test) that it is behind a NAT.
     nat=(--use-nat)
-    [ "$kind" = public ] && nat=()
+    [ "$kind" = public ] || [ "$kind" = portcone ] && nat=()
     ip netns exec "$TAG-${hostns[$kind]}" "$GAME" "${common[@]}" --net-wait 40 --host "$PORT" "${nat[@]}" \
         --publish master --match-name "$kind" "${CS[@]}" --data-dir "$DIR/host-$kind" \
         --results-json "$DIR/host-$kind.json" >"$DIR/host-$kind.out" 2>"$DIR/host-$kind.err" &
@@ -178,12 +181,15 @@ for kind in fullcone portcone symmetric public; do
     pids+=($!)
 done
 for kind in fullcone portcone symmetric public; do
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 150); do
         grep -q '^LISTED' "$DIR/host-$kind.out" && break
         sleep 0.1
     done
     grep -q '^LISTED' "$DIR/host-$kind.out" || fail "host behind $kind was not listed: $(cat "$DIR/host-$kind.err")"
 done
+
+grep -q '^BEHIND A NAT: LISTED AGAIN AS USING NAT' "$DIR/host-portcone.out" ||
+    fail "the host behind portcone did not find out it is behind a NAT"
 
 declare -A joiner=([fullcone]=public [portcone]=public [symmetric]=d-symmetric2 [public]=d-portcone)
 declare -A address=([fullcone]="$PUB.12" [portcone]="$PUB.13" [symmetric]="$PUB.14" [public]="$PUB.2")
