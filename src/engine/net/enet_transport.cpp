@@ -40,8 +40,6 @@ constexpr std::chrono::milliseconds kCloseLinger{1500};
 
 }  // namespace
 
-struct EnetTransport::State;
-
 namespace {
 // ENet's intercept callback gets the host and nothing else: the transports that take raw
 // datagrams, by their host.
