@@ -75,7 +75,8 @@ struct EnetTransport::State {
     void watchHost() {
         if (!host)
             return;
-        host->intercept = interceptRaw;
+        // ENet's own traffic pays for the look-up only while someone takes raw datagrams.
+        host->intercept = rawReceiver ? interceptRaw : nullptr;
         std::lock_guard lock(g_interceptMutex);
         g_intercepting[host] = this;
     }
@@ -179,6 +180,7 @@ bool EnetTransport::sendRaw(const std::string& address, uint16_t port, std::span
 void EnetTransport::setRawReceiver(std::string prefix, RawReceiver receiver) {
     m_state->rawPrefix = std::move(prefix);
     m_state->rawReceiver = std::move(receiver);
+    m_state->watchHost();
 }
 
 ConnectionError EnetTransport::listen(uint16_t port, int maxPeers) {
