@@ -12,12 +12,15 @@
 #   portcone   masquerade (Linux keeps the mapping, filters by endpoint) -> limited, port restricted
 #   symmetric  masquerade fully-random (a new port per destination)      -> limited, symmetric
 #   symmetric2 the same, for a second symmetric device
+#   portcone2  masquerade again, for a second port-restricted device
+# (the NAT routers drop unasked-for datagrams to themselves, as home routers do)
 # Then the public device joins a host behind each cone NAT through the facilitator and plays a
 # short match (the host behind the port-restricted NAT is not told it is behind one: its own
 # connectivity test says so, and it is listed again as using NAT); a device behind one
 # symmetric NAT fails, quickly and with the right message, to join a host behind the other;
-# and a device behind a port-restricted NAT joins the public device's match (listed without
-# NAT) directly. One row per topology is printed at the end.
+# a device behind the second port-restricted NAT joins the first one's host through the
+# facilitator too; and a device behind a port-restricted NAT joins the public device's match
+# (listed without NAT) directly. One row per topology is printed at the end.
 # Without the right to make namespaces, or without nft, the test is skipped (77).
 #   nat_namespaces.sh CAVEWING_EXE CAVEWING_MASTER_EXE WORK_DIR
 set -u
@@ -92,11 +95,17 @@ router() {
 routeback() {
     for ns in master public; do ip -n "$TAG-$ns" route add "$1.0/24" via "$2"; done
 }
+# nat KIND PREROUTING POSTROUTING: the router's NAT rules. Like a home router it also drops
+# what nobody asked for on its own public side: a Linux NAT that let such a datagram in would
+# keep a record of it, and then map its device to another port toward that sender.
 nat() {
     ip netns exec "$TAG-r-$1" nft -f - <<EOF
 table ip nat {
     chain prerouting { type nat hook prerouting priority -100; $2 }
     chain postrouting { type nat hook postrouting priority 100; $3 }
+}
+table inet filter {
+    chain input { type filter hook input priority 0; iifname "eth0" ct state new drop; }
 }
 EOF
 }
@@ -118,6 +127,8 @@ router symmetric 4 10.0.4
 nat symmetric '' 'oifname "eth0" masquerade fully-random;'
 router symmetric2 5 10.0.5
 nat symmetric2 '' 'oifname "eth0" masquerade fully-random;'
+router portcone2 6 10.0.6
+nat portcone2 '' 'oifname "eth0" masquerade;'
 set +e
 
 ip netns exec "$TAG-master" "$MASTER" --listen "$PUB.1:23466" --udp-port 50005 --public-address "$PUB.1" \
@@ -150,6 +161,7 @@ declare -A expected=(
     [d-portcone]="Limited NAT punchthrough. Cannot connect to all NAT servers."
     [d-symmetric]="Limited NAT punchthrough. Cannot connect to all NAT servers. Running a server is ill adviced as not all can connect."
     [d-symmetric2]="Limited NAT punchthrough. Cannot connect to all NAT servers. Running a server is ill adviced as not all can connect."
+    [d-portcone2]="Limited NAT punchthrough. Cannot connect to all NAT servers."
 )
 tests=()
 for ns in "${!expected[@]}"; do
@@ -174,7 +186,10 @@ for kind in fullcone portcone symmetric public; do
     # The port-restricted host finds out by itself (its connectivity test) that it is behind a NAT.
     nat=(--use-nat)
     [ "$kind" = public ] || [ "$kind" = portcone ] && nat=()
+    clients=1
+    [ "$kind" = portcone ] && clients=2 # the public device and one behind another such NAT
     ip netns exec "$TAG-${hostns[$kind]}" "$GAME" "${common[@]}" --net-wait 40 --host "$PORT" "${nat[@]}" \
+        --wait-clients "$clients" \
         --publish master --match-name "$kind" "${CS[@]}" --data-dir "$DIR/host-$kind" \
         --results-json "$DIR/host-$kind.json" >"$DIR/host-$kind.out" 2>"$DIR/host-$kind.err" &
     hostpids+=($!)
@@ -191,10 +206,13 @@ done
 grep -q '^BEHIND A NAT: LISTED AGAIN AS USING NAT' "$DIR/host-portcone.out" ||
     fail "the host behind portcone did not find out it is behind a NAT"
 
-declare -A joiner=([fullcone]=public [portcone]=public [symmetric]=d-symmetric2 [public]=d-portcone)
-declare -A address=([fullcone]="$PUB.12" [portcone]="$PUB.13" [symmetric]="$PUB.14" [public]="$PUB.2")
+# Each join: the host's topology and the joiner's namespace.
+declare -A joiner=([fullcone]=public [portcone]=public [portcone2]=d-portcone2 [symmetric]=d-symmetric2
+    [public]=d-portcone)
+declare -A address=([fullcone]="$PUB.12" [portcone]="$PUB.13" [portcone2]="$PUB.13" [symmetric]="$PUB.14"
+    [public]="$PUB.2")
 clientpids=()
-for kind in fullcone portcone symmetric public; do
+for kind in fullcone portcone portcone2 symmetric public; do
     (
         start=$(date +%s%N)
         ip netns exec "$TAG-${joiner[$kind]}" "$GAME" "${common[@]}" --net-wait 40 \
@@ -211,7 +229,7 @@ kill "${hostpids[2]}" 2>/dev/null # its joiner never came
 for p in "${hostpids[0]}" "${hostpids[1]}" "${hostpids[3]}"; do wait "$p"; done
 
 declare -A join joined connect
-for kind in fullcone portcone public; do
+for kind in fullcone portcone portcone2 public; do
     read -r code seconds <"$DIR/client-$kind.rc"
     way=" THROUGH NAT"
     [ "$kind" = public ] && way=""
@@ -242,9 +260,10 @@ echo
 echo "joins: fullcone host <- public device: ${join[fullcone]}"
 echo "       portcone host <- public device: ${join[portcone]}"
 echo "       symmetric host <- symmetric2 device: ${join[symmetric]}"
+echo "       portcone host <- portcone2 device: ${join[portcone2]}"
 echo "       public host <- portcone device: ${join[public]}"
 printf '%-11s | %-16s | %-10s | %s\n' topology "time to connect" join verdict
-for ns in public d-none d-blocked d-fullcone d-portcone d-symmetric d-symmetric2; do
+for ns in public d-none d-blocked d-fullcone d-portcone d-portcone2 d-symmetric d-symmetric2; do
     kind=${ns#d-}
     printf '%-11s | %-16s | %-10s | %s\n' "$kind" "${connect[$kind]:--}" "${joined[$kind]:--}" "${verdict[$ns]}"
 done
