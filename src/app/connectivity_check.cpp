@@ -38,8 +38,6 @@ int RunConnectivityTest(const AppOptions& options, std::ostream& out, std::ostre
         err << "cavewing: no community server to test against (give --community-server HOST:PORT)\n";
         return 2;
     }
-    if (options.network.hosting())
-        scriptNetworkManager::ROVOD_sm_serverPort = options.network.hostPort;
     tester.setGamePort(scriptNetworkManager::ROVOD_sm_serverPort);
 
     using Status = engine::ConnectionTesterStatus;

@@ -146,9 +146,10 @@ void addNetworkOptions(CLI::App& cli, NetworkOptions& o) {
         ->type_name("HOST:PORT")
         ->group(group);
     cli.add_flag("--use-nat", o.useNat,
-                 "The hosted match is listed as using NAT: its host keeps a registration with the NAT "
-                 "facilitator from its game socket, and joiners come through it (as the \"force NAT\" "
-                 "setting, for this run)")
+                 "The hosted match is listed as using NAT from the start (a host published on the "
+                 "community server switches to it by itself once its connectivity test finds it behind "
+                 "a NAT): the host keeps a registration with the NAT facilitator from its game socket, "
+                 "and joiners come through it")
         ->needs(host)
         ->group(group);
     auto* test =
