@@ -13,6 +13,11 @@ void PointAtCommunityServer(const AppOptions& options, engine::MasterServerClien
     scriptNetworkManager::ROVOD_TakeCommunityServerSetting();
     if (options.network.communityServer)
         scriptNetworkManager::sm_communityServer = *options.network.communityServer;
+    std::string natHost;
+    int natPort = 0;
+    const bool natGiven = ParseJoinTarget(options.network.natFacilitator, natHost, natPort);
+    if (natGiven)
+        tester.setFacilitator(natHost, natPort);
     if (scriptNetworkManager::sm_communityServer.empty())
         return;  // none: nothing is asked of any server
     std::string host;
@@ -24,7 +29,8 @@ void PointAtCommunityServer(const AppOptions& options, engine::MasterServerClien
         ParseJoinTarget(scriptNetworkManager::sm_communityServer, host, port);
     }
     master.setMasterServer(host, port);
-    tester.setFacilitator(host, scriptSaveGameManager::PERSONAL_NAT_FACILITATOR_PORT);
+    if (!natGiven)
+        tester.setFacilitator(host, scriptSaveGameManager::PERSONAL_NAT_FACILITATOR_PORT);
 }
 
 }  // namespace app

@@ -243,6 +243,9 @@ void GameApp::step() {
         s.serverList.answered = scriptNetworkManager::sm_networkInit;
         s.serverList.countryCode = scriptNetworkManager::ROVOD_sm_countryCode;
     }
+    // The connectivity verdict for the menus' network label, once the network manager tests.
+    if (scriptNetworkManager::sm_this && s.serverList.connectivity != scriptNetworkManager::sm_testMessage)
+        s.serverList.connectivity = scriptNetworkManager::sm_testMessage;
     // Over while its results show: playing it again from there starts a new one.
     m_matchOver = m_matchStarted && s.engine.sceneName() == SceneNames::RESULTS_SCREEN;
 }
@@ -284,7 +287,8 @@ MatchResults GameApp::results() const {
     MatchResults r;
     // At its results, but only a match whose last level came to its end has ended: one left
     // early, or whose host went away, stopped.
-    r.matchEnded = m_matchOver && scriptGameController::sm_lastLevelEnded && m_services->networkFailure.empty();
+    r.matchEnded =
+        m_matchOver && scriptGameController::sm_lastLevelEnded && m_services->networkFailure.empty();
     r.players = ResultsRows();
     r.terrainHash = m_terrainHash;
     r.terrainRepairs = scriptGameController::sm_terrainRepairs;

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/app_options.h"
+#include "app/connectivity_check.h"
 #include "app/game_app.h"
 #include "app/lan_discovery.h"
 #include "app/level_info.h"
@@ -37,6 +38,8 @@ int main(int argc, char** argv) {
     scriptMisc::sm_printDebugLog = parsed.options.debugLog;
     if (!parsed.options.levelInfo.empty())
         return runLevelInfo(parsed.options.levelInfo, std::cout);
+    if (parsed.options.network.connectivityTest)
+        return app::RunConnectivityTest(parsed.options, std::cout, std::cerr);
     if (parsed.options.network.listMatches)
         return app::RunListMatches(parsed.options, std::cout, std::cerr);
     if (parsed.options.printLevel)

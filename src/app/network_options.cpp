@@ -132,6 +132,34 @@ void addNetworkOptions(CLI::App& cli, NetworkOptions& o) {
            "list)")
         ->type_name("HOST:PORT")
         ->group(group);
+    cli.add_option_function<std::string>(
+           "--nat-facilitator",
+           [&o](const std::string& text) {
+               std::string address;
+               int port = 0;
+               if (!ParseJoinTarget(text, address, port))
+                   throw CLI::ValidationError("--nat-facilitator", "expected HOST:PORT, got " + text);
+               o.natFacilitator = text;
+           },
+           "The NAT facilitator and connectivity tester (UDP) for this run (default: the community "
+           "server's address, port 50005)")
+        ->type_name("HOST:PORT")
+        ->group(group);
+    cli.add_flag("--use-nat", o.useNat,
+                 "The hosted match is listed as using NAT from the start (a host published on the "
+                 "community server switches to it by itself once its connectivity test finds it behind "
+                 "a NAT): the host keeps a registration with the NAT facilitator from its game socket, "
+                 "and joiners come through it")
+        ->needs(host)
+        ->group(group);
+    auto* test =
+        cli.add_flag("--connectivity-test", o.connectivityTest,
+                     "Test this device's connectivity against the community server's tester (the NAT "
+                     "facilitator), print the verdict and quit (exit code 3 when no verdict was had)")
+            ->group(group);
+    test->excludes(host);
+    test->excludes(join);
+    test->excludes(list);
     addLanOptions(cli, o.lan);
 }
 

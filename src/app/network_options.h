@@ -31,6 +31,11 @@ struct NetworkOptions {
     // --community-server HOST:PORT for this run instead of the setting; given empty, none at all.
     std::optional<std::string> communityServer;
     std::string matchName;  // --match-name
+    // --nat-facilitator HOST:PORT: the NAT facilitator and connectivity tester for this run;
+    // empty: the community server's address on the facilitator's usual port.
+    std::string natFacilitator;
+    bool useNat = false;            // --use-nat: a hosted match goes through the NAT facilitator
+    bool connectivityTest = false;  // --connectivity-test: print this device's verdict and quit
     LanOptions lan;
 
     bool hosting() const { return hostPort >= 0; }

@@ -8,6 +8,7 @@
 
 #include "app/lan_discovery.h"
 #include "app/match_levels.h"
+#include "app/nat_connect.h"
 #include "app/quick_start.h"
 #include "core/match_data_message.h"
 #include "core/rpc_args.h"
@@ -15,6 +16,7 @@
 #include "core/script_match_data.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/net/connection_tester.h"
 #include "engine/net/enet_transport.h"
 #include "engine/net/in_process_transport.h"
 #include "engine/net/master_server_client.h"
@@ -88,6 +90,7 @@ struct NetworkStart::Link : engine::NetworkBehaviour {
     bool connected = false;
     bool matchDataTaken = false;
     bool started = false;
+    bool throughNat = false;  // a connection that fails through the facilitator's holes: the punch failed
     std::string failure;
 
     void awake() override {
@@ -101,9 +104,10 @@ struct NetworkStart::Link : engine::NetworkBehaviour {
         });
         addMessageHandler(engine::net_events::kFailedToConnect, [this](const engine::MessageArg& a) {
             const int* code = std::get_if<int>(&a);
-            failure =
-                "could not join the match: " + std::string(engine::connectionErrorMessage(
-                                                   static_cast<engine::ConnectionError>(code ? *code : 0)));
+            auto error = static_cast<engine::ConnectionError>(code ? *code : 0);
+            if (throughNat && error == engine::ConnectionError::ConnectionFailed)
+                error = engine::ConnectionError::NatPunchthroughFailed;
+            failure = "could not join the match: " + std::string(engine::connectionErrorMessage(error));
         });
         addMessageHandler(engine::net_events::kDisconnectedFromServer, [this](const engine::MessageArg&) {
             if (!started) {
@@ -194,6 +198,7 @@ NetworkStart::NetworkStart(const AppOptions& options, engine::Engine& engine, en
     : m_options(onePilot(options)), m_engine(engine), m_network(network), m_transport(transport) {}
 
 NetworkStart::~NetworkStart() {
+    m_nat.reset();  // before the transport it sends on
     // What the match cost on the wire, for whoever watches bandwidth.
     const engine::NetworkStats& st = m_network.stats();
     const double seconds =
@@ -246,20 +251,56 @@ bool NetworkStart::begin(std::string& error) {
         // Scripts and tests that asked for any free port read it here.
         std::printf("HOSTING ON PORT %d\n", port);
         std::fflush(stdout);
+        m_hostPort = port;
+        if (net.useNat && !hostThroughNat(error))
+            return false;
         if (!publish(port, error))
             return false;
     } else {
         scriptMatchData::ResetPlayerList();
-        const engine::ConnectionError e = m_network.connect(net.joinAddress, net.joinPort);
-        if (e != engine::ConnectionError::None) {
-            error = "could not join " + net.joinAddress + ":" + std::to_string(net.joinPort) + ": " +
-                    std::string(engine::connectionErrorMessage(e));
+        // A community server named for this run says whether the match is reached through NAT.
+        const bool lookUp = net.communityServer && !net.communityServer->empty();
+        m_nat = makeNatConnect();
+        if (!m_nat->join(net.joinAddress, net.joinPort, lookUp, error))
             return false;
-        }
     }
     m_started = std::chrono::steady_clock::now();
     m_nextFrame = m_started;
     return true;
+}
+
+bool NetworkStart::hostThroughNat(std::string& error) {
+    // Listed as using NAT, and reachable through the facilitator.
+    scriptNetworkManager::sm_useNat = true;
+    m_nat = makeNatConnect();
+    if (m_nat->host(m_hostPort, error))
+        return true;
+    m_nat.reset();
+    return false;
+}
+
+void NetworkStart::followConnectivityVerdict() {
+    // A host that its connectivity test finds behind a NAT (its listing refused, most likely:
+    // the community server could not reach its game port) goes through the facilitator.
+    if (!m_published || m_nat || !m_link->host || m_options.network.publish != MatchDirectory::Master ||
+        !scriptNetworkManager::sm_doneTesting || !scriptNetworkManager::sm_useNat)
+        return;
+    std::string error;
+    if (!hostThroughNat(error)) {
+        std::fprintf(stderr, "cavewing: %s\n", error.c_str());
+        m_published = false;  // said once
+        return;
+    }
+    std::printf("BEHIND A NAT: LISTED AGAIN AS USING NAT\n");
+    std::fflush(stdout);
+    m_listedReported = false;
+    publish(m_hostPort, error);
+}
+
+std::unique_ptr<NatConnect> NetworkStart::makeNatConnect() {
+    return std::make_unique<NatConnect>(m_network, dynamic_cast<engine::EnetTransport*>(&m_transport),
+                                        m_engine.service<engine::MasterServerClient>(),
+                                        m_engine.service<engine::ConnectionTester>());
 }
 
 bool NetworkStart::publish(int port, std::string& error) {
@@ -337,6 +378,11 @@ void NetworkStart::letClientsLeave(double seconds) {
 bool NetworkStart::step(std::string& error) {
     if (!m_link)
         return true;
+    if (m_nat) {
+        if (!m_nat->step(error))
+            return false;
+        m_link->throughNat = m_nat->throughNat();
+    }
     reportListing();
     if (!m_link->failure.empty()) {
         error = m_link->failure;
@@ -344,6 +390,7 @@ bool NetworkStart::step(std::string& error) {
     }
     if (m_link->started)
         return true;
+    followConnectivityVerdict();
     if (m_link->host) {
         updateLanCount();
         bool everyone = static_cast<int>(m_link->joined.size()) >= m_link->waitClients;

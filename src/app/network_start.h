@@ -24,6 +24,8 @@ class Transport;
 
 namespace app {
 
+class NatConnect;
+
 // The AI pilots a host flies beside `clients` clients when `asked` for: as many as the player
 // limit leaves room for, at most three.
 int HostAiPilots(int asked, int clients);
@@ -62,6 +64,9 @@ private:
     // The local network's datagram: players and limit with the host's AI pilots.
     void updateLanCount();
     void reportListing();
+    std::unique_ptr<NatConnect> makeNatConnect();
+    bool hostThroughNat(std::string& error);
+    void followConnectivityVerdict();
 
     AppOptions m_options;
     engine::Engine& m_engine;
@@ -69,7 +74,9 @@ private:
     engine::Transport& m_transport;
     engine::GameObject* m_object = nullptr;
     Link* m_link = nullptr;
+    std::unique_ptr<NatConnect> m_nat;  // the connect step, and a NAT host's facilitator registration
     bool m_published = false;
+    int m_hostPort = 0;
     int m_failuresReported = 0;
     bool m_listedReported = false;
     std::chrono::steady_clock::time_point m_started;

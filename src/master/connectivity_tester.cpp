@@ -45,10 +45,16 @@ ConnectivityTester::~ConnectivityTester() {
 bool ConnectivityTester::start(const TesterSettings& settings, std::string& error) {
     m_settings = settings;
     m_limiter = std::make_unique<RateLimiter>(settings.requestsPerSecond, settings.requestsPerSecond * 2);
+    m_facilitator = std::make_unique<NatFacilitator>(settings.facilitator);
     if (!m_socket.open(settings.bindAddress, static_cast<uint16_t>(settings.port), error))
         return false;
-    if (!m_probeSocket.open(settings.bindAddress, 0, error))
+    if (!m_probeSocket.open(settings.bindAddress, 0, error) ||
+        !m_mapSocket.open(settings.bindAddress, 0, error))
         return false;
+    if (!settings.secondAddress.empty() && !m_secondSocket.open(settings.secondAddress, 0, error)) {
+        error = "the second address " + settings.secondAddress + ": " + error;
+        return false;
+    }
     m_stop = false;
     m_thread = std::thread([this] { run(); });
     return true;
@@ -63,6 +69,8 @@ void ConnectivityTester::stop() {
     m_probes.clear();
     m_socket.close();
     m_probeSocket.close();
+    m_mapSocket.close();
+    m_secondSocket.close();
 }
 
 void ConnectivityTester::answer(const std::string& address, uint16_t port, std::string_view nonce,
@@ -101,7 +109,26 @@ void ConnectivityTester::run() {
         const double now = SteadySeconds();
         if (got)
             onDatagram(from, {reinterpret_cast<const char*>(buffer), from.size}, now);
+        while (m_mapSocket.receive(buffer, from, 0))
+            onMapDatagram(from, {reinterpret_cast<const char*>(buffer), from.size});
         joinFinishedProbes();
+        std::erase_if(m_natPending, [&](NatPending& p) {
+            const std::string_view verdict = natVerdict(p, now);
+            if (verdict.empty()) {
+                if (now >= p.probeAgainAt) {
+                    sendNatProbes(p);  // a lost probe is not a closed NAT
+                    p.probeAgainAt = p.deadline + 1.0;
+                }
+                return false;
+            }
+            answer(p.address, p.port, p.nonce, verdict);
+            LogLine("connection test " + p.address + ": behind a NAT, " + std::string(verdict));
+            return true;
+        });
+        if (now >= m_nextExpiry) {
+            m_facilitator->expire(now);
+            m_nextExpiry = now + 5.0;
+        }
         // Probes that got no echo in time: the way back to that port is closed.
         std::erase_if(m_pending, [&](const Pending& p) {
             if (now < p.deadline)
@@ -117,6 +144,23 @@ void ConnectivityTester::onDatagram(const engine::UdpDatagram& from, std::string
     const std::vector<std::string_view> w = proto::Words(text);
     if (w.empty())
         return;
+    if (w[0] == proto::PROBE_OK && w.size() == 3) {
+        for (NatPending& p : m_natPending)
+            if (p.address == from.address && p.nonce == w[1]) {
+                p.portProbeGotIn = p.portProbeGotIn || w[2] == proto::PROBE_PORT;
+                p.addressProbeGotIn = p.addressProbeGotIn || w[2] == proto::PROBE_ADDRESS;
+            }
+        return;
+    }
+    if (w[0] == proto::NAT_REGISTER || w[0] == proto::NAT_JOIN) {
+        if (!m_limiter->allow(from.address, now))
+            return;
+        m_facilitator->onDatagram(from.address, from.port, w, now,
+                                  [this](const std::string& address, uint16_t port, std::string_view text) {
+                                      m_socket.sendTo(address, port, bytesOf(text));
+                                  });
+        return;
+    }
     if (w[0] == proto::PROBE_OK && w.size() == 2) {
         // Only from the address that was probed: no one answers for another.
         auto it = std::find_if(m_pending.begin(), m_pending.end(), [&](const Pending& p) {
@@ -131,7 +175,16 @@ void ConnectivityTester::onDatagram(const engine::UdpDatagram& from, std::string
     }
     if (w[0] != proto::TEST || w.size() != 6 || w[1] != "1" || w[2].empty() || w[2].size() > 32)
         return;
-    if (!m_limiter->allow(from.address, now) || m_pending.size() >= 1024) {
+    const std::string nonce(w[2]);
+    // A request sent again while its NAT test runs: the client may have missed the map port.
+    for (const NatPending& p : m_natPending)
+        if (p.address == from.address && p.nonce == nonce) {
+            m_socket.sendTo(from.address, from.port,
+                            bytesOf(std::string(proto::MAPPED) + " " + nonce + " " +
+                                    std::to_string(m_mapSocket.boundPort())));
+            return;
+        }
+    if (!m_limiter->allow(from.address, now) || m_pending.size() >= 1024 || m_natPending.size() >= 1024) {
         LogLine("refused connection test from " + from.address + ": too many requests");
         return;
     }
@@ -139,10 +192,8 @@ void ConnectivityTester::onDatagram(const engine::UdpDatagram& from, std::string
     const auto [ptr, ec] = std::from_chars(w[4].data(), w[4].data() + w[4].size(), gamePort);
     if (ec != std::errc() || ptr != w[4].data() + w[4].size() || gamePort < 1 || gamePort > 65535)
         return;
-    const std::string nonce(w[2]);
     if (!listHolds(w[5], from.address)) {
-        answer(from.address, from.port, nonce, proto::BEHIND_NAT);
-        LogLine("connection test " + from.address + ": behind a NAT");
+        startNatTest(from, nonce, now);
         return;
     }
     if (w[3] == "game") {
@@ -158,6 +209,56 @@ void ConnectivityTester::onDatagram(const engine::UdpDatagram& from, std::string
     const std::string probe = std::string(proto::PROBE) + " " + nonce;
     m_probeSocket.sendTo(from.address, static_cast<uint16_t>(gamePort), bytesOf(probe));
     m_pending.push_back({from.address, nonce, from.port, now + m_settings.probeTimeoutSeconds});
+}
+
+void ConnectivityTester::startNatTest(const engine::UdpDatagram& from, const std::string& nonce, double now) {
+    NatPending p;
+    p.address = from.address;
+    p.port = from.port;
+    p.nonce = nonce;
+    p.deadline = now + m_settings.probeTimeoutSeconds;
+    p.probeAgainAt = now + m_settings.probeTimeoutSeconds / 3.0;
+    m_socket.sendTo(
+        p.address, p.port,
+        bytesOf(std::string(proto::MAPPED) + " " + nonce + " " + std::to_string(m_mapSocket.boundPort())));
+    sendNatProbes(p);
+    m_natPending.push_back(std::move(p));
+}
+
+void ConnectivityTester::sendNatProbes(const NatPending& p) {
+    const std::string probe = std::string(proto::PROBE) + " " + p.nonce + " ";
+    m_probeSocket.sendTo(p.address, p.port, bytesOf(probe + std::string(proto::PROBE_PORT)));
+    if (m_secondSocket.isOpen())
+        m_secondSocket.sendTo(p.address, p.port, bytesOf(probe + std::string(proto::PROBE_ADDRESS)));
+}
+
+void ConnectivityTester::onMapDatagram(const engine::UdpDatagram& from, std::string_view text) {
+    const std::vector<std::string_view> w = proto::Words(text);
+    if (w.size() != 2 || w[0] != proto::MAP)
+        return;
+    for (NatPending& p : m_natPending)
+        if (p.nonce == w[1] && p.mapAddress.empty()) {
+            p.mapAddress = from.address;
+            p.mapPort = from.port;
+            return;
+        }
+}
+
+std::string_view ConnectivityTester::natVerdict(const NatPending& p, double now) const {
+    const bool mapped = !p.mapAddress.empty();
+    // Another destination, another mapping: what the other side of a punch sees is not what we saw.
+    if (mapped && (p.mapAddress != p.address || p.mapPort != p.port))
+        return proto::SYMMETRIC;
+    if (mapped && p.addressProbeGotIn)
+        return proto::FULL_CONE;
+    if (now < p.deadline)
+        return {};
+    if (!mapped)
+        return proto::BEHIND_NAT;  // the map datagram never came: nothing to say about the NAT
+    if (p.addressProbeGotIn)
+        return proto::FULL_CONE;
+    // Without a second address a full cone cannot be told from an address-restricted one.
+    return p.portProbeGotIn ? proto::ADDRESS_CONE : proto::PORT_CONE;
 }
 
 }  // namespace master

@@ -71,7 +71,11 @@ OptionsResult ParseMasterOptions(int argc, char** argv) {
         "A match without a heartbeat for --expiry seconds drops out. Requests are limited per\n"
         "address (--rate-limit). Over UDP (--udp-port) it runs the connectivity test: \"directly\n"
         "connectable\" when it sees the client under one of the client's own addresses and reaches\n"
-        "its game port back, \"port blocked\" when it cannot reach it. Countries come from libGeoIP\n"
+        "its game port back, \"port blocked\" when it cannot reach it; for a client behind a NAT\n"
+        "it tells full cone (with --udp-second-address), address-restricted, port-restricted and\n"
+        "symmetric NATs apart. The same UDP port is the NAT facilitator: hosts behind a NAT keep a\n"
+        "registration from their game socket, joiners ask it and both are told where to send. Countries come "
+        "from libGeoIP\n"
         "(--geoip), \"00\" when unknown. One log line on standard error per registration,\n"
         "expiry and refusal.",
         "cavewing-master"};
@@ -101,6 +105,9 @@ OptionsResult ParseMasterOptions(int argc, char** argv) {
     cli.add_option("--udp-port", c.udpPort,
                    "UDP port of the connectivity tester (default 50005; 0: any free port; -1: none)")
         ->check(CLI::Range(-1, 65535));
+    cli.add_option("--udp-second-address", c.udpSecondAddress,
+                   "A second address of this machine that the connectivity tester also probes from, to "
+                   "tell a full cone NAT from an address-restricted one (default: none)");
     cli.add_option("--db", c.dbFile, "SQLite file for feedback and contest levels")->capture_default_str();
     cli.add_option("--geoip", c.geoipFile, "GeoIP country database")->capture_default_str();
     cli.add_option("--expiry", c.registry.expirySeconds,

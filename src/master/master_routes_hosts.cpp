@@ -2,6 +2,7 @@
 // unregister, list by game type.
 #include <algorithm>
 #include <optional>
+#include <thread>
 
 #include "engine/net/enet_probe.h"
 #include "master/host_request_checks.h"
@@ -12,6 +13,20 @@
 namespace master {
 
 using namespace http;
+
+bool MasterServer::natHostRegistered(const std::string& address, int port) const {
+    const NatFacilitator* facilitator = m_tester ? m_tester->facilitator() : nullptr;
+    if (!facilitator)
+        return false;
+    // The host registers with the facilitator as it registers here: give its datagram a moment.
+    const double until = now() + m_config.probeTimeoutSeconds;
+    while (!facilitator->isRegistered(address, port, SteadySeconds())) {
+        if (now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
 
 void MasterServer::addHostRoutes() {
     m_http.post(
@@ -25,9 +40,16 @@ void MasterServer::addHostRoutes() {
             };
             if (request.refusal.refused())
                 return refuse(request.refusal.status, request.refusal.reason);
-            // A listed match must be joinable: its game port has to answer first.
-            if (!engine::ProbeGamePort(address, static_cast<uint16_t>(h.port), m_config.probeTimeoutSeconds))
+            // A listed match must be joinable: its game port has to answer first, or, behind a
+            // NAT, its host must be reachable through the facilitator.
+            if (h.useNat) {
+                if (!natHostRegistered(address, h.port))
+                    return refuse(409, "the host of game port " + std::to_string(h.port) +
+                                           " is not registered with the NAT facilitator");
+            } else if (!engine::ProbeGamePort(address, static_cast<uint16_t>(h.port),
+                                              m_config.probeTimeoutSeconds)) {
                 return refuse(409, "the game port " + std::to_string(h.port) + " did not answer");
+            }
             h.country = m_countries.countryOf(address);
             std::string token;
             switch (m_hosts->add(h, token, now())) {

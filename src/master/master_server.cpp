@@ -76,6 +76,7 @@ bool MasterServer::start(std::string& error) {
         ts.bindAddress = m_config.listenAddress;
         ts.port = m_config.udpPort;
         ts.probeTimeoutSeconds = m_config.probeTimeoutSeconds;
+        ts.secondAddress = m_config.udpSecondAddress;
         if (!m_tester->start(ts, error)) {
             m_http.stop();
             return false;

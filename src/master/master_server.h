@@ -6,7 +6,8 @@
 //   POST /api/hosts/register    gameType, name, comment, port, players, limit, useNat
 //        -> {"id": "7", "token": "...", "heartbeatSeconds": 20, "expirySeconds": 60}
 //        The match is listed under the address the request came from, once its game port
-//        answers the game's own handshake.
+//        answers the game's own handshake, or, with useNat=1, once that host keeps a
+//        registration with the NAT facilitator for that port.
 //   POST /api/hosts/heartbeat   id, token, players     -> {"ok": true}
 //   POST /api/hosts/unregister  id, token              -> {"ok": true}
 //   GET  /api/hosts?gameType=T  -> {"hosts": [{"id", "name", "comment", "address", "port",
@@ -42,7 +43,8 @@ struct MasterConfig {
     std::string publicAddress;  // listed for this server; empty: the listen address (127.0.0.1 for any)
     std::string name = "Community server";
     std::vector<PeerServer> peers;
-    int udpPort = 50005;  // 0: any free port; -1: no UDP side
+    int udpPort = 50005;           // 0: any free port; -1: no UDP side
+    std::string udpSecondAddress;  // a second address the connectivity tester probes from; empty: none
     std::string dbFile = "cavewing-master.sqlite";
     std::string geoipFile = std::string(engine::CountryLookup::DEFAULT_DATABASE);
     RegistrySettings registry;
@@ -82,6 +84,9 @@ private:
     void addHostRoutes();  // master_routes_hosts.cpp
     engine::HttpHandler limited(engine::HttpHandler handler);
     void expiryLoop();
+    // Whether a NAT host at that address keeps a facilitator registration for that game port
+    // (waiting up to the probe time-out for it).
+    bool natHostRegistered(const std::string& address, int port) const;
     double now() const;
 
     MasterConfig m_config;

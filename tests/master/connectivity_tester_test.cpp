@@ -90,4 +90,78 @@ TEST_F(ConnectivityTesterTest, GarbageGetsNoAnswerAndDoesNotStopIt) {
     EXPECT_EQ(runTest("127.0.0.1", true), proto::CONNECTABLE);
 }
 
+// A client behind a NAT, played on loopback: the tester sees it under an address it does not
+// claim. How it answers stands for the kind of NAT it sits behind.
+struct NatClient {
+    bool mapFromOtherSocket = false;  // a symmetric NAT: another destination, another source port
+    bool letPortProbeIn = true;       // datagrams from another port of the tester get in
+    bool letAddressProbeIn = true;    // and from another address
+};
+
+class NatVerdictTest : public MasterFixture {
+protected:
+    std::string runNatTest(const NatClient& nat) {
+        engine::UdpSocket client, other;
+        std::string error;
+        EXPECT_TRUE(client.open("127.0.0.1", 0, error)) << error;
+        EXPECT_TRUE(other.open("127.0.0.1", 0, error)) << error;
+        const uint16_t tester = static_cast<uint16_t>(m_server->udpPort());
+        const std::string nonce = "77";
+        client.sendTo("127.0.0.1", tester,
+                      bytes(std::string(proto::TEST) + " 1 " + nonce + " echo " +
+                            std::to_string(client.boundPort()) + " 192.168.7.2"));
+        uint8_t buf[512];
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < deadline) {
+            engine::UdpDatagram from;
+            if (!client.receive(buf, from, 5))
+                continue;
+            const auto w = proto::Words({reinterpret_cast<const char*>(buf), from.size});
+            if (w.size() == 3 && w[0] == proto::MAPPED && w[1] == nonce) {
+                engine::UdpSocket& s = nat.mapFromOtherSocket ? other : client;
+                s.sendTo("127.0.0.1", static_cast<uint16_t>(proto::PortOf(w[2])),
+                         bytes(std::string(proto::MAP) + " " + nonce));
+            } else if (w.size() == 3 && w[0] == proto::PROBE && w[1] == nonce) {
+                EXPECT_NE(from.port, tester);
+                const bool address = w[2] == proto::PROBE_ADDRESS;
+                EXPECT_EQ(address, from.address != "127.0.0.1") << from.address;
+                if (address ? nat.letAddressProbeIn : nat.letPortProbeIn)
+                    client.sendTo(
+                        "127.0.0.1", tester,
+                        bytes(std::string(proto::PROBE_OK) + " " + nonce + " " + std::string(w[2])));
+            } else if (w.size() == 3 && w[0] == proto::RESULT && w[1] == nonce) {
+                return std::string(w[2]);
+            }
+        }
+        return "";
+    }
+};
+
+TEST_F(NatVerdictTest, KindsOfNatFromTheSecondPortAndAddress) {
+    master::MasterConfig config = master_test::TestConfig();
+    config.probeTimeoutSeconds = 0.4;
+    config.udpSecondAddress = "127.0.0.2";
+    startServer(config);
+    struct Case {
+        NatClient nat;
+        std::string_view verdict;
+    };
+    const Case cases[] = {
+        {{}, proto::FULL_CONE},
+        {{.letAddressProbeIn = false}, proto::ADDRESS_CONE},
+        {{.letPortProbeIn = false, .letAddressProbeIn = false}, proto::PORT_CONE},
+        {{.mapFromOtherSocket = true}, proto::SYMMETRIC},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(runNatTest(c.nat), c.verdict)
+            << c.nat.mapFromOtherSocket << c.nat.letPortProbeIn << c.nat.letAddressProbeIn;
+}
+
+TEST_F(NatVerdictTest, WithoutASecondAddressAConeIsAddressRestricted) {
+    master::MasterConfig config = master_test::TestConfig();
+    config.probeTimeoutSeconds = 0.4;
+    startServer(config);
+    EXPECT_EQ(runNatTest({}), proto::ADDRESS_CONE);
+}
+
 }  // namespace

@@ -78,6 +78,14 @@ TEST_F(ConnectionTesterClient, GamePortHeldByAServerIsTestedThroughIt) {
     EXPECT_EQ(runToVerdict(&game), Status::PublicIPIsConnectable);
 }
 
+TEST_F(ConnectionTesterClient, NatOnlyTestTellsTheKindOfNat) {
+    // On loopback nothing filters: without a second address to probe from, a cone that lets
+    // in another port of the tester.
+    m_tester.setGamePort(freeUdpPort());
+    EXPECT_EQ(m_tester.testNatOnly(), Status::Undetermined);
+    EXPECT_EQ(runToVerdict(), Status::NATpunchthroughAddressRestrictedCone);
+}
+
 TEST_F(ConnectionTesterClient, NoTesterEndsInAnError) {
     m_tester.setFacilitator("127.0.0.1", freeUdpPort());
     m_tester.setGamePort(freeUdpPort());

@@ -85,7 +85,13 @@ ConnectionTesterStatus ConnectionTester::test(bool forced) {
 }
 
 ConnectionTesterStatus ConnectionTester::testNatOnly() {
-    return ConnectionTesterStatus::Undetermined;
+    // The tester takes a device that names none of its addresses for one behind a NAT, and
+    // tells what punch-through can do for it.
+    if (!m_running)
+        begin(true);
+    if (m_running)
+        pump();
+    return m_result;
 }
 
 void ConnectionTester::cancel() {
@@ -97,7 +103,7 @@ void ConnectionTester::cancel() {
     m_socket.close();
 }
 
-void ConnectionTester::begin() {
+void ConnectionTester::begin(bool natOnly) {
     m_result = ConnectionTesterStatus::Undetermined;
     m_running = true;
     m_tested = true;
@@ -122,9 +128,12 @@ void ConnectionTester::begin() {
     }
     static thread_local std::mt19937_64 random{std::random_device{}()};
     m_nonce = std::to_string(random());
+    m_mapPort = 0;
     std::string addresses;
     for (const std::string& a : UdpSocket::localAddresses())
         addresses += (addresses.empty() ? "" : ",") + a;
+    if (natOnly || addresses.empty())
+        addresses = "-";
     m_request = std::string(proto::TEST) + " 1 " + m_nonce + (own ? " echo " : " game ") +
                 std::to_string(m_gamePort) + " " + addresses;
     const double now = steadySeconds();
@@ -160,17 +169,22 @@ void ConnectionTester::pump() {
     UdpDatagram from;
     while (m_running && m_socket.receive(buffer, from, 0)) {
         const auto w = proto::Words({reinterpret_cast<const char*>(buffer), from.size});
-        if (w.size() == 2 && w[0] == proto::PROBE && w[1] == m_nonce && from.address == m_testerAddress) {
+        const bool fromTester = from.address == m_testerAddress;
+        if (w.size() == 2 && w[0] == proto::PROBE && w[1] == m_nonce && fromTester) {
             m_socket.sendTo(m_testerAddress, static_cast<uint16_t>(m_port),
                             bytesOf(std::string(proto::PROBE_OK) + " " + m_nonce));
-        } else if (w.size() == 3 && w[0] == proto::RESULT && w[1] == m_nonce &&
-                   from.address == m_testerAddress && from.port == m_port) {
-            if (w[2] == proto::CONNECTABLE)
-                finish(ConnectionTesterStatus::PublicIPIsConnectable);
-            else if (w[2] == proto::BLOCKED)
-                finish(ConnectionTesterStatus::PublicIPPortBlocked);
-            else if (w[2] == proto::BEHIND_NAT)
-                finish(ConnectionTesterStatus::PrivateIPNoNATPunchthrough);
+        } else if (w.size() == 3 && w[0] == proto::PROBE && w[1] == m_nonce) {
+            // Behind a NAT: a probe from another port or address of the tester got in. The
+            // other address is not known here, so it is taken from the tag.
+            m_socket.sendTo(m_testerAddress, static_cast<uint16_t>(m_port),
+                            bytesOf(std::string(proto::PROBE_OK) + " " + m_nonce + " " + std::string(w[2])));
+        } else if (w.size() == 3 && w[0] == proto::MAPPED && w[1] == m_nonce && fromTester &&
+                   from.port == m_port) {
+            m_mapPort = proto::PortOf(w[2]);
+            sendMap();
+        } else if (w.size() == 3 && w[0] == proto::RESULT && w[1] == m_nonce && fromTester &&
+                   from.port == m_port) {
+            finish(StatusOfResult(w[2]));
         }
     }
     if (!m_running)
@@ -178,8 +192,37 @@ void ConnectionTester::pump() {
     const double now = steadySeconds();
     if (now >= m_deadline)
         finish(ConnectionTesterStatus::Error);
-    else if (now >= m_nextSend)
+    else if (now >= m_nextSend) {
         sendRequest();
+        sendMap();  // it, or the request before it, may have been lost
+    }
+}
+
+void ConnectionTester::sendMap() {
+    if (m_mapPort > 0)
+        m_socket.sendTo(m_testerAddress, static_cast<uint16_t>(m_mapPort),
+                        bytesOf(std::string(proto::MAP) + " " + m_nonce));
+}
+
+ConnectionTesterStatus ConnectionTester::StatusOfResult(std::string_view word) {
+    struct Word {
+        std::string_view word;
+        ConnectionTesterStatus status;
+    };
+    // "nat": the NAT could not be told apart (its map datagram never came): test again.
+    static constexpr Word kWords[] = {
+        {proto::CONNECTABLE, ConnectionTesterStatus::PublicIPIsConnectable},
+        {proto::BLOCKED, ConnectionTesterStatus::PublicIPPortBlocked},
+        {proto::BEHIND_NAT, ConnectionTesterStatus::Error},
+        {proto::FULL_CONE, ConnectionTesterStatus::NATpunchthroughFullCone},
+        {proto::ADDRESS_CONE, ConnectionTesterStatus::NATpunchthroughAddressRestrictedCone},
+        {proto::PORT_CONE, ConnectionTesterStatus::LimitedNATPunchthroughPortRestricted},
+        {proto::SYMMETRIC, ConnectionTesterStatus::LimitedNATPunchthroughSymmetric},
+    };
+    for (const Word& w : kWords)
+        if (w.word == word)
+            return w.status;
+    return ConnectionTesterStatus::Error;
 }
 
 void ConnectionTester::finish(ConnectionTesterStatus status) {

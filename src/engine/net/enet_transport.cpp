@@ -1,10 +1,13 @@
 #include "engine/net/enet_transport.h"
 
+#include <arpa/inet.h>
 #include <enet/enet.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -37,6 +40,15 @@ constexpr std::chrono::milliseconds kCloseLinger{1500};
 
 }  // namespace
 
+namespace {
+// ENet's intercept callback gets the host and nothing else: the transports that take raw
+// datagrams, by their host.
+std::mutex g_interceptMutex;
+std::unordered_map<ENetHost*, EnetTransport::State*> g_intercepting;
+
+int ENET_CALLBACK interceptRaw(ENetHost* host, ENetEvent* event);
+}  // namespace
+
 struct EnetTransport::State {
     EnetTransportSettings settings;
     bool enetReady = false;
@@ -45,6 +57,8 @@ struct EnetTransport::State {
     PeerId nextPeer = 1;
     std::unordered_map<PeerId, ENetPeer*> peers;
     ENetPacket* lastPacket = nullptr;  // the data of the last Received event, kept until the next poll
+    std::string rawPrefix;
+    RawReceiver rawReceiver;
 
     PeerId idOf(ENetPeer* peer) const { return static_cast<PeerId>(reinterpret_cast<uintptr_t>(peer->data)); }
     PeerId adopt(ENetPeer* peer) {
@@ -58,15 +72,52 @@ struct EnetTransport::State {
             enet_packet_destroy(lastPacket);
         lastPacket = nullptr;
     }
+    void watchHost() {
+        if (!host)
+            return;
+        // ENet's own traffic pays for the look-up only while someone takes raw datagrams.
+        host->intercept = rawReceiver ? interceptRaw : nullptr;
+        std::lock_guard lock(g_interceptMutex);
+        g_intercepting[host] = this;
+    }
     void destroyHost() {
         releasePacket();
-        if (host)
+        if (host) {
+            {
+                std::lock_guard lock(g_interceptMutex);
+                g_intercepting.erase(host);
+            }
             enet_host_destroy(host);
+        }
         host = nullptr;
         listening = false;
         peers.clear();
     }
 };
+
+namespace {
+int ENET_CALLBACK interceptRaw(ENetHost* host, ENetEvent*) {
+    EnetTransport::State* state = nullptr;
+    {
+        std::lock_guard lock(g_interceptMutex);
+        auto it = g_intercepting.find(host);
+        if (it != g_intercepting.end())
+            state = it->second;
+    }
+    if (!state || !state->rawReceiver || state->rawPrefix.empty())
+        return 0;
+    const size_t n = host->receivedDataLength;
+    const std::string& prefix = state->rawPrefix;
+    if (n < prefix.size() || std::memcmp(host->receivedData, prefix.data(), prefix.size()) != 0)
+        return 0;
+    char text[INET_ADDRSTRLEN] = {};
+    in_addr a{};
+    a.s_addr = host->receivedAddress.host;
+    inet_ntop(AF_INET, &a, text, sizeof text);
+    state->rawReceiver(text, host->receivedAddress.port, std::span<const uint8_t>(host->receivedData, n));
+    return 1;
+}
+}  // namespace
 
 EnetTransport::EnetTransport(EnetTransportSettings settings) : m_state(std::make_unique<State>()) {
     m_state->settings = std::move(settings);
@@ -87,6 +138,51 @@ uint16_t EnetTransport::boundPort() const {
     return m_state->listening && m_state->host ? m_state->host->address.port : 0;
 }
 
+bool EnetTransport::openSocket() {
+    State& s = *m_state;
+    if (!s.enetReady)
+        return false;
+    if (!s.host) {
+        s.host = enet_host_create(nullptr, 1, kChannels, 0, 0);
+        s.watchHost();
+    }
+    return s.host != nullptr;
+}
+
+bool EnetTransport::socketOpen() const {
+    return m_state->host != nullptr;
+}
+
+uint16_t EnetTransport::socketPort() const {
+    const State& s = *m_state;
+    if (!s.host)
+        return 0;
+    ENetAddress bound{};
+    if (enet_socket_get_address(s.host->socket, &bound) != 0)
+        return 0;
+    return bound.port;
+}
+
+bool EnetTransport::sendRaw(const std::string& address, uint16_t port, std::span<const uint8_t> bytes) {
+    State& s = *m_state;
+    if (!s.host)
+        return false;
+    ENetAddress to{};
+    if (enet_address_set_host_ip(&to, address.c_str()) != 0)
+        return false;
+    to.port = port;
+    ENetBuffer buffer;
+    buffer.data = const_cast<uint8_t*>(bytes.data());
+    buffer.dataLength = bytes.size();
+    return enet_socket_send(s.host->socket, &to, &buffer, 1) >= 0;
+}
+
+void EnetTransport::setRawReceiver(std::string prefix, RawReceiver receiver) {
+    m_state->rawPrefix = std::move(prefix);
+    m_state->rawReceiver = std::move(receiver);
+    m_state->watchHost();
+}
+
 ConnectionError EnetTransport::listen(uint16_t port, int maxPeers) {
     State& s = *m_state;
     if (!s.enetReady || maxPeers <= 0)
@@ -100,6 +196,7 @@ ConnectionError EnetTransport::listen(uint16_t port, int maxPeers) {
     s.host = enet_host_create(&address, static_cast<size_t>(maxPeers), kChannels, 0, 0);
     if (!s.host)
         return ConnectionError::CreateSocketOrThreadFailure;
+    s.watchHost();
     s.listening = true;
     return ConnectionError::None;
 }
@@ -113,11 +210,8 @@ ConnectionError EnetTransport::connect(std::string_view hostName, uint16_t port,
         return ConnectionError::EmptyConnectTarget;
     if (s.listening)
         return ConnectionError::AlreadyConnectedToAnotherServer;
-    if (!s.host) {
-        s.host = enet_host_create(nullptr, 1, kChannels, 0, 0);
-        if (!s.host)
-            return ConnectionError::CreateSocketOrThreadFailure;
-    }
+    if (!openSocket())
+        return ConnectionError::CreateSocketOrThreadFailure;
     ENetAddress address{};
     const std::string name(hostName);
     if (enet_address_set_host(&address, name.c_str()) != 0)

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/net/udp_socket.h"
 #include "net_fixture.h"
 
 namespace engine::testing {
@@ -152,6 +153,52 @@ TEST(EnetTransport, ClosingDeliversWhatWasQueuedBeforeThePeerHearsTheEnd) {
     server.close();
     listener.join();
     EXPECT_EQ(receivedBeforeEnd.load(), kMessages);
+}
+
+TEST(EnetTransport, RawDatagramsShareTheSocketWithoutReachingEnet) {
+    EnetTransport server(EnetTransportSettings{"127.0.0.1"});
+    ASSERT_EQ(server.listen(0, 2), ConnectionError::None);
+    std::vector<std::pair<uint16_t, std::string>> taken;
+    server.setRawReceiver("CWNAT",
+                          [&](const std::string& address, uint16_t port, std::span<const uint8_t> b) {
+                              EXPECT_EQ(address, "127.0.0.1");
+                              taken.emplace_back(port, std::string(b.begin(), b.end()));
+                          });
+    UdpSocket other;
+    std::string error;
+    ASSERT_TRUE(other.open("127.0.0.1", 0, error)) << error;
+    const auto bytes = [](const std::string& s) {
+        return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+    };
+    // Out from the ENet socket itself: the peer sees the game port as the sender.
+    ASSERT_TRUE(server.sendRaw("127.0.0.1", other.boundPort(), bytes("CWNATPUNCH")));
+    ASSERT_FALSE(server.sendRaw("not an address", other.boundPort(), bytes("x")));
+    uint8_t buf[64];
+    UdpDatagram from;
+    ASSERT_TRUE(other.receive(buf, from, 1000));
+    EXPECT_EQ(from.port, server.boundPort());
+    EXPECT_EQ(server.socketPort(), server.boundPort());
+    // In: what carries the prefix is taken, anything else goes on to ENet (which drops it).
+    other.sendTo("127.0.0.1", server.boundPort(), bytes("CWNATPEER 1.2.3.4 5"));
+    other.sendTo("127.0.0.1", server.boundPort(), bytes("junk for ENet"));
+    other.sendTo("127.0.0.1", server.boundPort(), bytes("CWNA"));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    TransportEvent e;
+    while (taken.empty() && std::chrono::steady_clock::now() < until) {
+        EXPECT_FALSE(server.poll(e));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(server.poll(e));
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].first, other.boundPort());
+    EXPECT_EQ(taken[0].second, "CWNATPEER 1.2.3.4 5");
+    // No receiver, nothing taken.
+    server.setRawReceiver({}, {});
+    other.sendTo("127.0.0.1", server.boundPort(), bytes("CWNATPEER 1.2.3.4 5"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(server.poll(e));
+    EXPECT_EQ(taken.size(), 1u);
 }
 
 }  // namespace
