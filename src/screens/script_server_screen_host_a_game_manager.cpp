@@ -17,6 +17,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/text_field.h"
 #include "engine/ui/ui_camera.h"
+#include "generator/script_generator_settings.h"
 #include "net/script_network_manager.h"
 #include "players/script_save_game_manager.h"
 #include "screens/local_match_start.h"
@@ -139,7 +140,9 @@ void Manager::awake() {
     addMessageHandler("OnCancel", [this](const engine::MessageArg&) {
         if (IsPreparing())
             return;
-        if (IsLevelSelectionOpen())
+        if (IsGeneratorWindowOpen())
+            GeneratorCancel();
+        else if (IsLevelSelectionOpen())
             CloseLevelSelection();
         else
             ButtonPressed(BUTTON_BACK);
@@ -185,6 +188,10 @@ void Manager::awake() {
         SelectLevel(LevelIds::LEVEL_NONE, scriptPlayerProfiles::GetNonExistingLevel().m_name, false, "");
     });
     addMessageHandler("ButtonPressedLSCancel", [this](const engine::MessageArg&) { CloseLevelSelection(); });
+    addMessageHandler("OnButtonMessageGeneratorGenerate",
+                      [this](const engine::MessageArg&) { GeneratorGenerate(); });
+    addMessageHandler("OnButtonMessageGeneratorCancel",
+                      [this](const engine::MessageArg&) { GeneratorCancel(); });
 }
 
 void Manager::start() {
@@ -227,6 +234,7 @@ void Manager::start() {
         l->setText(PlayTypeSelectionState::IsLocalMatch() ? "START" : "HOST");
     ShowRotateMarkers();
     setShown(m_levelSelectionWindow.get(), false);
+    setShown(m_generatorWindow.get(), false);
     setShown(m_errorBox.get(), false);
     setShown(m_busyBox.get(), false);
     sm_previousMode = -1;
@@ -440,13 +448,14 @@ void Manager::RestoreFocus() {
             cam->setSelected(c);
 }
 
-void Manager::OpenLevelSelection(int slot) {
+void Manager::OpenLevelSelection(int slot, bool rememberFocus) {
     if (m_levelDataLevels.empty())
         return;
     m_levelSelectionLevel = std::clamp(slot, 0, SLOTS - 1);
     sm_chooseOneTimer = 0.0f;
     ShowLevelUnderCursor();
-    RememberFocus();
+    if (rememberFocus)
+        RememberFocus();
     setShown(m_levelSelectionWindow.get(), true);
     if (engine::GameObject* w = m_levelSelectionWindow.get())
         if (engine::GameObject* use = childNamed(w, "ButtonLevel-USE"))
@@ -534,10 +543,74 @@ void Manager::UseLevel(bool rotate180) {
         SelectLevel(m_levelSelectionRealLevelID, m_levelSelectionRealLevelName, rotate180, "");
         return;
     }
-    // A generator preset plays with the default configuration until the generator settings
-    // window exists.
-    SelectLevel(m_levelSelectionRealLevelID, m_levelSelectionRealLevelName, rotate180,
-                std::string(DEFAULT_GENERATOR_CONFIGURATION));
+    // A generator preset: the cave's choices first.
+    m_rotate180Generator = rotate180;
+    if (!m_generatorWindow) {
+        SelectLevel(m_levelSelectionRealLevelID, m_levelSelectionRealLevelName, rotate180,
+                    std::string(DEFAULT_GENERATOR_CONFIGURATION));
+        return;
+    }
+    setShown(m_levelSelectionWindow.get(), false);
+    OpenGeneratorWindow();
+}
+
+bool Manager::IsGeneratorWindowOpen() const {
+    const engine::GameObject* w = m_generatorWindow.get();
+    return w && w->activeSelf();
+}
+
+void Manager::OpenGeneratorWindow() {
+    // The slot's own choices when it already holds a cave, else the usual ones.
+    std::string error;
+    const std::string& current =
+        scriptMatchData::sm_levelGeneratorParameters[static_cast<size_t>(m_levelSelectionLevel)];
+    auto params = scriptPlayerProfiles::ParseGeneratorParameters(current, error);
+    if (!params)
+        params = scriptPlayerProfiles::ParseGeneratorParameters(DEFAULT_GENERATOR_CONFIGURATION, error);
+    if (params) {
+        const int values[GENERATOR_CHOICES] = {params->size,       params->playersN - 2,  params->theme,
+                                               params->gunTurrets, params->rocketTurrets, params->ufos};
+        for (int i = 0; i < GENERATOR_CHOICES; ++i)
+            if (TwoButtonSelectorManager* sel = m_generatorSelectors[static_cast<size_t>(i)].get())
+                sel->SetSelection(values[i]);
+    }
+    setShown(m_generatorWindow.get(), true);
+    if (engine::GameObject* cancel = childNamed(m_generatorWindow.get(), "buttonCancel"))
+        if (auto* cam = engine().findComponent<engine::UICamera>())
+            cam->setSelected(cancel->getComponent<engine::Control>());
+}
+
+std::string Manager::GeneratorConfiguration() const {
+    int v[GENERATOR_CHOICES] = {};
+    for (int i = 0; i < GENERATOR_CHOICES; ++i)
+        if (const TwoButtonSelectorManager* sel = m_generatorSelectors[static_cast<size_t>(i)].get())
+            v[i] = sel->GetSelection();
+    return scriptGeneratorSettings::GetSettingsAsString(v[GEN_SIZE], v[GEN_PLAYERS] + 2, v[GEN_THEME],
+                                                        v[GEN_GUN_TURRETS], v[GEN_ROCKET_TURRETS],
+                                                        v[GEN_UFOS]);
+}
+
+std::string Manager::GeneratorLevelName() const {
+    auto sel = [this](GeneratorChoice c) {
+        const TwoButtonSelectorManager* s = m_generatorSelectors[static_cast<size_t>(c)].get();
+        return s ? s->GetSelection() : 0;
+    };
+    return scriptGeneratorSettings::GetLevelName(sel(GEN_SIZE), sel(GEN_PLAYERS) + 2, sel(GEN_THEME));
+}
+
+void Manager::GeneratorGenerate() {
+    if (!IsGeneratorWindowOpen())
+        return;
+    setShown(m_generatorWindow.get(), false);
+    SelectLevel(m_levelSelectionRealLevelID, GeneratorLevelName(), m_rotate180Generator,
+                GeneratorConfiguration());
+}
+
+void Manager::GeneratorCancel() {
+    if (!IsGeneratorWindowOpen())
+        return;
+    setShown(m_generatorWindow.get(), false);
+    OpenLevelSelection(m_levelSelectionLevel, false);
 }
 
 void Manager::SelectLevel(int iD, const std::string& name, bool rotate180,

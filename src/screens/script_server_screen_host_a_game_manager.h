@@ -111,13 +111,33 @@ public:
     static constexpr int THUMBNAIL_WIDTH = 256;
     static constexpr int THUMBNAIL_HEIGHT = 144;
     engine::Ref<engine::GameObject> m_busyBox;
+    // The generator settings window (child "buttonCancel") and its six selectors, in the
+    // order of the settings text: size, players (index + 2), theme, gun turrets, rocket
+    // turrets, U.F.O.s.
+    enum GeneratorChoice {
+        GEN_SIZE = 0,
+        GEN_PLAYERS,
+        GEN_THEME,
+        GEN_GUN_TURRETS,
+        GEN_ROCKET_TURRETS,
+        GEN_UFOS,
+        GENERATOR_CHOICES
+    };
+    engine::Ref<engine::GameObject> m_generatorWindow;
+    std::array<engine::Ref<TwoButtonSelectorManager>, GENERATOR_CHOICES> m_generatorSelectors;
 
     void ButtonPressed(int iD);
-    void OpenLevelSelection(int slot);
+    // rememberFocus: false when coming back from the generator window, whose focus is not the
+    // one to return to.
+    void OpenLevelSelection(int slot, bool rememberFocus = true);
     void SelectLevel(int iD, const std::string& name, bool rotate180,
                      const std::string& generatorConfiguration);
     void ShowConnectionError(engine::ConnectionError error, std::string_view header);
     bool IsLevelSelectionOpen() const;
+    bool IsGeneratorWindowOpen() const;
+    // The generator window's choices as a settings text, and the level name they give.
+    std::string GeneratorConfiguration() const;
+    std::string GeneratorLevelName() const;
     bool IsPreparing() const { return m_levelDataCollectorThread.joinable(); }
     int SliderValueOf(SliderId slider) const;
     // The level under the level selection's cursor.
@@ -141,6 +161,9 @@ private:
     void MoveCategory(int step);
     void UseLevel(bool rotate180);
     void CloseLevelSelection();
+    void OpenGeneratorWindow();
+    void GeneratorGenerate();
+    void GeneratorCancel();
     void ShowRotateMarkers();
     void StartPreparation();
     void FinishStart();
@@ -154,6 +177,7 @@ private:
     std::vector<std::string> m_levelDataCategoryNames;
     std::vector<std::vector<scriptLevel>> m_levelDataLevels;
     int m_levelSelectionLevel = 0;
+    bool m_rotate180Generator = false;
     int m_levelSelectionCategoryID = 0;
     int m_levelSelectionLevelID = 0;
     int m_levelSelectionRealLevelID = 0;

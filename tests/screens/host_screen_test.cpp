@@ -182,10 +182,56 @@ TEST_F(HostScreen, LevelIconsAndTheCatalogueBrowsing) {
     host().gameObject().sendMessage("ButtonPressedLSPrevCategory", {});
     EXPECT_EQ(labelOf("labelCategory"), "GENERATOR");
     EXPECT_EQ(host().LevelUnderCursor(), LevelIds::LEVEL_GENERATOR_FIRST);
-    host().gameObject().sendMessage("ButtonPressedLSUse", {});
+}
+
+TEST_F(HostScreen, AGeneratorPresetPlaysWithTheCaveChosenInTheGeneratorWindow) {
+    openLocal();
+    key(SDL_SCANCODE_RETURN);  // the focus comes back on slot 1
+    key(SDL_SCANCODE_DOWN);
+    ASSERT_EQ(focus(), "buttonLevel2");
+    key(SDL_SCANCODE_RETURN);
+    host().gameObject().sendMessage("ButtonPressedLSPrevCategory", {});  // bonus
+    host().gameObject().sendMessage("ButtonPressedLSPrevCategory", {});  // generator
+    ASSERT_EQ(host().LevelUnderCursor(), LevelIds::LEVEL_GENERATOR_FIRST);
+    key(SDL_SCANCODE_RETURN);  // USE
+    ASSERT_TRUE(shown("generatorSettingsWindow"));
+    EXPECT_FALSE(shown("levelSelectionWindow"));
+    EXPECT_EQ(focus(), "buttonCancel");
+    EXPECT_EQ(host().GeneratorConfiguration(), Host::DEFAULT_GENERATOR_CONFIGURATION)
+        << "the usual cave first";
+
+    // Cancel goes back to the level selection of the same slot.
+    key(SDL_SCANCODE_RETURN);
+    EXPECT_FALSE(shown("generatorSettingsWindow"));
+    ASSERT_TRUE(shown("levelSelectionWindow"));
+    EXPECT_EQ(focus(), "ButtonLevel-USE");
+    key(SDL_SCANCODE_RIGHT);
+    key(SDL_SCANCODE_RETURN);  // USE TURNED
+    ASSERT_TRUE(shown("generatorSettingsWindow"));
+
+    key(SDL_SCANCODE_UP);  // U.F.O.s: none -> a few
+    key(SDL_SCANCODE_RIGHT);
+    for (int i = 0; i < 5; ++i)
+        key(SDL_SCANCODE_UP);
+    key(SDL_SCANCODE_RIGHT);  // size: medium -> large
+    for (int i = 0; i < 6; ++i)
+        key(SDL_SCANCODE_DOWN);
+    ASSERT_EQ(focus(), "buttonCancel");
+    key(SDL_SCANCODE_LEFT);
+    ASSERT_EQ(focus(), "buttonGenerate");
+    shot("host_screen_generator_window");
+    key(SDL_SCANCODE_RETURN);
+    EXPECT_FALSE(shown("generatorSettingsWindow"));
+    EXPECT_EQ(focus(), "buttonLevel2") << "the focus goes back to the slot";
     EXPECT_EQ(scriptMatchData::sm_levels[1], LevelIds::LEVEL_GENERATOR_FIRST);
-    EXPECT_FALSE(scriptMatchData::sm_levelGeneratorParameters[1].empty())
-        << "a generator preset is played with a configuration";
+    EXPECT_EQ(scriptMatchData::sm_levelGeneratorParameters[1], "2;4;0;1;1;1");
+    EXPECT_TRUE(scriptMatchData::sm_levelRotate180[1]);
+    EXPECT_EQ(labelOf("buttonLevel2"), "ALIEN WORLD / L");
+
+    // The slot's cave is what the window shows when it opens for that slot again.
+    host().ButtonPressed(Host::BUTTON_LEVEL_2);
+    host().gameObject().sendMessage("ButtonPressedLSUse", {});
+    EXPECT_EQ(host().GeneratorConfiguration(), "2;4;0;1;1;1");
 }
 
 TEST_F(HostScreen, TheLevelUnderTheCursorIsShownSmallAndEachPictureDrawnOnce) {
