@@ -255,8 +255,10 @@ void scriptSaveGameManager::ROVOD_LoadGame(engine::PreferenceStore& store) {
         entry = store.getString(key("matchMakingServer-", j), entry);
     }
     for (int j = 0; j < MY_DIRECT_CONNECT_SERVERS; ++j) {
-        std::string& entry = sm_myDirectConnectServerList[static_cast<size_t>(j)];
-        entry = store.getString(key("directConnectServer-", j), entry);
+        // A stored text that is no address (edited outside the game) leaves the slot as it was.
+        ROVOD_UpdateDirectConnectServer(
+            j, store.getString(key("directConnectServer-", j),
+                               sm_myDirectConnectServerList[static_cast<size_t>(j)]));
     }
     if (const std::string community = store.getString(COMMUNITY_SERVER_KEY, sm_communityServer);
         !community.empty())

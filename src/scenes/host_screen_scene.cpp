@@ -13,6 +13,7 @@
 #include "engine/ui/ui_factory.h"
 #include "generator/script_generator_settings.h"
 #include "scenes/menu_look.h"
+#include "scenes/selection_box_window.h"
 #include "screens/script_add_selection_color_to_buttons.h"
 #include "screens/script_server_screen_host_a_game_manager.h"
 #include "screens/two_button_selector_manager.h"
@@ -207,12 +208,13 @@ void buildHostScreenScene(engine::Engine& e) {
     screen.m_teamsCheckBox = engine::Ref<engine::CheckBox>(&teams);
     screen.m_ownBulletsCheckBox = engine::Ref<engine::CheckBox>(&own);
     screen.m_configPanel = engine::Ref<engine::GameObject>(&config);
-    // The match-making server boxes are not on this screen yet: the panel stays put.
+    // In match-making mode the rules move right for the server boxes on the left.
     screen.m_configPanelAt = {-250, 0};
-    screen.m_configPanelMatchMakingX = -250;
+    screen.m_configPanelMatchMakingX = -45;
+    matchMakingServerBoxes(e, root, managerObject, {-475, 80}, {-475, -125});
 
     // The three level slots.
-    engine::GameObject& levels = menu::framedWindow(e, root, "levelSlots", 1, {360, 330}, {330, 0});
+    engine::GameObject& levels = menu::framedWindow(e, root, "levelSlots", 1, {360, 330}, {410, 0});
     menu::caption(levels, "caption", "LEVELS", {0, 140}, 22.0f);
     for (int s = 0; s < Screen::SLOTS; ++s) {
         const std::string n = std::to_string(s + 1);

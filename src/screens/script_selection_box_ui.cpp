@@ -180,25 +180,31 @@ void Box::LinkNavigation() {
         engine::TextField* field = p.input.get();
         const SlotParts* above = i > 0 ? &m_slots[i - 1] : nullptr;
         const SlotParts* below = i + 1 < m_slots.size() ? &m_slots[i + 1] : nullptr;
-        // At the window's edges the focus stays where it is rather than leave the window.
         if (field) {
             field->setNeighbour(engine::NavDirection::Right,
-                                button ? static_cast<engine::Control*>(button) : field);
-            field->setNeighbour(engine::NavDirection::Left, field);
-            field->setNeighbour(engine::NavDirection::Up, above && above->input ? above->input.get() : field);
+                                button ? static_cast<engine::Control*>(button) : edge(field));
+            field->setNeighbour(engine::NavDirection::Left, edge(field));
+            field->setNeighbour(engine::NavDirection::Up,
+                                above && above->input ? above->input.get() : edge(field));
             field->setNeighbour(engine::NavDirection::Down,
-                                below && below->input ? below->input.get() : field);
+                                below && below->input ? below->input.get() : edge(field));
         }
         if (button) {
-            button->setNeighbour(engine::NavDirection::Left,
-                                 fieldsInFirstMode && field ? static_cast<engine::Control*>(field) : button);
-            button->setNeighbour(engine::NavDirection::Right, button);
+            button->setNeighbour(engine::NavDirection::Left, fieldsInFirstMode && field
+                                                                 ? static_cast<engine::Control*>(field)
+                                                                 : edge(button));
+            button->setNeighbour(engine::NavDirection::Right, edge(button));
             button->setNeighbour(engine::NavDirection::Up,
-                                 above && above->button ? above->button.get() : button);
+                                 above && above->button ? above->button.get() : edge(button));
             button->setNeighbour(engine::NavDirection::Down,
-                                 below && below->button ? below->button.get() : button);
+                                 below && below->button ? below->button.get() : edge(button));
         }
     }
+}
+
+engine::Control* Box::edge(engine::Control* self) const {
+    // At the window's edges the focus stays where it is rather than leave the window.
+    return m_keepFocusInside ? self : nullptr;
 }
 
 bool Box::ModeAllowsTextInput(int mode) const {
@@ -263,8 +269,9 @@ void Box::EnableSlots(int n) {
             // The last slot in use leads down to the cancel button, and it back up.
             const bool last = static_cast<int>(i) + 1 == m_enabledSlots;
             if (last)
-                b->setNeighbour(engine::NavDirection::Down,
-                                m_cancelButton ? static_cast<engine::Control*>(m_cancelButton.get()) : b);
+                b->setNeighbour(
+                    engine::NavDirection::Down,
+                    m_cancelButton ? static_cast<engine::Control*>(m_cancelButton.get()) : edge(b));
             else if (static_cast<int>(i) + 1 < static_cast<int>(m_slots.size()))
                 b->setNeighbour(engine::NavDirection::Down, m_slots[i + 1].button.get());
             if (last && m_cancelButton)
@@ -282,7 +289,11 @@ void Box::RefreshMarks() {
 }
 
 void Box::ClearSelection() {
-    m_currentSelection = -1;
+    MarkSlot(-1);
+}
+
+void Box::MarkSlot(int slot) {
+    m_currentSelection = slot;
     RefreshMarks();
 }
 

@@ -54,6 +54,9 @@ public:
     std::vector<engine::Ref<engine::GameObject>> Slots;
     // The window's cancel button, if it has one: the keys reach it from the last slot in use.
     engine::Ref<engine::Button> m_cancelButton;
+    // A window over the screen keeps the keys inside it; one that is part of a screen lets
+    // them go on to the controls around it.
+    bool m_keepFocusInside = true;
 
     // --- the window
     void OnMessageOpenInMode(std::string_view mode);
@@ -72,6 +75,8 @@ public:
     void UpdateSelectionName(int slot, std::string_view nameValue);
     // The mark goes; the slot stays as it is.
     void ClearSelection();
+    // Marks a slot (-1: none) without choosing it: no message is sent.
+    void MarkSlot(int slot);
     // Takes the focus away from every control of the engine's interfaces.
     static void DeselectOtherElements(engine::Engine& engine);
 
@@ -108,6 +113,7 @@ private:
     void ShowWindow(bool shown);
     void RefreshMarks();
     bool ModeAllowsTextInput(int mode) const;
+    engine::Control* edge(engine::Control* self) const;
     const SlotParts* parts(int index) const;
 
     std::vector<SlotParts> m_slots;

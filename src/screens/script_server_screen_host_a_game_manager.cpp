@@ -24,6 +24,7 @@
 #include "screens/play_type_selection_state.h"
 #include "screens/scene_names.h"
 #include "screens/script_loading_screen_manager.h"
+#include "screens/server_selection_boxes.h"
 #include "screens/two_button_selector_manager.h"
 
 using Manager = scriptServerScreenHostAGameManager;
@@ -188,6 +189,14 @@ void Manager::awake() {
         SelectLevel(LevelIds::LEVEL_NONE, scriptPlayerProfiles::GetNonExistingLevel().m_name, false, "");
     });
     addMessageHandler("ButtonPressedLSCancel", [this](const engine::MessageArg&) { CloseLevelSelection(); });
+    addMessageHandler("SelectMatchMakingSystem", [this](const engine::MessageArg& arg) {
+        ServerSelectionBoxes::SelectMatchMakingSystem(engine(), engine::messageTexts(arg),
+                                                      InMatchMakingMode());
+    });
+    addMessageHandler("SelectAndUpdateMatchMakingPersonal", [this](const engine::MessageArg& arg) {
+        ServerSelectionBoxes::SelectAndUpdateMatchMakingPersonal(engine(), engine::messageTexts(arg),
+                                                                 InMatchMakingMode());
+    });
     addMessageHandler("OnButtonMessageGeneratorGenerate",
                       [this](const engine::MessageArg&) { GeneratorGenerate(); });
     addMessageHandler("OnButtonMessageGeneratorCancel",
@@ -227,6 +236,7 @@ void Manager::start() {
         SetSlider(static_cast<SliderId>(s), *matchSetting(static_cast<SliderId>(s)));
     if (auto* sel = m_locationSelector.get())
         sel->SetSelection(sm_mode);
+    ServerSelectionBoxes::RefreshMatchMaking(engine(), InMatchMakingMode());
 
     scriptPlayerProfiles::GetAllLevels(m_levelDataCategoryNames, m_levelDataLevels);
     scriptMatchData::ResetPlayerList();
@@ -246,8 +256,11 @@ void Manager::update() {
     if (sm_1stUpdate) {
         sm_1stUpdate = false;
         if (!local)
-            if (auto* sel = m_locationSelector.get())
+            if (auto* sel = m_locationSelector.get()) {
                 sel->SetSelection(MODE_MATCH_MAKING_SERVER);
+                sm_mode = MODE_MATCH_MAKING_SERVER;
+                ServerSelectionBoxes::RefreshMatchMaking(engine(), InMatchMakingMode());
+            }
     }
     if (IsPreparing()) {
         setShown(m_busyBox.get(), true);
@@ -284,6 +297,8 @@ void Manager::update() {
         if (m_errorBoxTimerS <= 0.0f)
             setShown(m_errorBox.get(), false);
     }
+    if (sm_mode != sm_previousMode)
+        ServerSelectionBoxes::RefreshMatchMaking(engine(), InMatchMakingMode());
     sm_previousMode = sm_mode;
 
     if (sm_aiHostPassthrough) {
@@ -430,6 +445,10 @@ void Manager::ShowConnectionError(engine::ConnectionError error, std::string_vie
         if (auto* l = t->getComponent<engine::Label>())
             l->setText(ConnectionErrorText(error, header));
     m_errorBoxTimerS = ERROR_BOX_SECONDS;
+}
+
+bool Manager::InMatchMakingMode() const {
+    return !PlayTypeSelectionState::IsLocalMatch() && sm_mode == MODE_MATCH_MAKING_SERVER;
 }
 
 bool Manager::IsLevelSelectionOpen() const {

@@ -134,6 +134,8 @@ public:
                      const std::string& generatorConfiguration);
     void ShowConnectionError(engine::ConnectionError error, std::string_view header);
     bool IsLevelSelectionOpen() const;
+    // Hosting a network match through a match-making server (the server boxes are open).
+    bool InMatchMakingMode() const;
     bool IsGeneratorWindowOpen() const;
     // The generator window's choices as a settings text, and the level name they give.
     std::string GeneratorConfiguration() const;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "common/direct_address.h"
 #include "common/script_misc.h"
 #include "core/script_host_comment.h"
 #include "core/script_match_data.h"
@@ -66,40 +67,7 @@ void Manager::ResetStatics() {
 }
 
 bool Manager::ParseDirectAddress(std::string_view text, std::string& host, int& port) {
-    port = DIRECT_CONNECT_PORT;
-    std::string_view portText;
-    if (!text.empty() && text.front() == '[') {
-        const size_t close = text.find(']');
-        if (close == std::string_view::npos)
-            return false;
-        host = std::string(text.substr(1, close - 1));
-        const std::string_view rest = text.substr(close + 1);
-        if (!rest.empty()) {
-            if (rest.front() != ':')
-                return false;
-            portText = rest.substr(1);
-        }
-    } else {
-        const size_t colon = text.find(':');
-        if (colon != std::string_view::npos && text.find(':', colon + 1) == std::string_view::npos) {
-            host = std::string(text.substr(0, colon));
-            portText = text.substr(colon + 1);
-            if (portText.empty())
-                return false;
-        } else {
-            host = std::string(text);  // a name, an IPv4 address or a bare IPv6 address
-        }
-    }
-    if (host.empty())
-        return false;
-    if (!portText.empty()) {
-        int value = 0;
-        const auto [p, ec] = std::from_chars(portText.data(), portText.data() + portText.size(), value);
-        if (ec != std::errc() || p != portText.data() + portText.size() || value < 1 || value > 65535)
-            return false;
-        port = value;
-    }
-    return true;
+    return ::ParseDirectAddress(text, DIRECT_CONNECT_PORT, host, port);
 }
 
 std::string Manager::PageLabel(int page, int perPage) {

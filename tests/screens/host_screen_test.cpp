@@ -9,12 +9,15 @@
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/text_field.h"
 #include "menu_game_fixture.h"
 #include "net/script_lan_sniffer.h"
 #include "net/script_network_manager.h"
 #include "screens/play_type_selection_state.h"
 #include "screens/scene_names.h"
+#include "screens/script_selection_box_ui.h"
 #include "screens/script_server_screen_host_a_game_manager.h"
+#include "screens/server_selection_boxes.h"
 #include "screens/two_button_selector_manager.h"
 
 namespace menu_test {
@@ -390,6 +393,61 @@ TEST_F(HostAMatch, HostOnTheLocalNetworkStartsTheServerAndGoesOnToTheLobby) {
     EXPECT_TRUE(network->isServer());
     EXPECT_EQ(scriptMatchData::sm_matchName, "Cave Night");
     network->disconnect();
+}
+
+}  // namespace
+}  // namespace menu_test
+
+namespace menu_test {
+namespace {
+
+using Save = scriptSaveGameManager;
+
+TEST_F(HostAMatch, MatchMakingModeOffersTheKnownServersAndTheUsersOwn) {
+    start({});
+    PlayTypeSelectionState::sm_mode = PlayTypeSelectionState::MODE_INTERNET;
+    Save::sm_myMatchMakingServerList[0] = "old.server";
+    e().loadScene(SceneNames::HOST_A_GAME);
+    ASSERT_TRUE(reach(SceneNames::HOST_A_GAME, 5));
+    frames(20);
+    auto* system = ServerSelectionBoxes::Find(e(), ServerSelectionBoxes::SYSTEM);
+    auto* personal = ServerSelectionBoxes::Find(e(), ServerSelectionBoxes::PERSONAL);
+    ASSERT_TRUE(system && personal);
+    EXPECT_TRUE(system->IsOpen()) << "a network match starts in match-making mode";
+    EXPECT_TRUE(personal->IsOpen());
+    EXPECT_EQ(system->GetInputValue(0), Save::sm_systemMatchMakingServerList[0]);
+    EXPECT_EQ(personal->GetInputValue(0), "old.server");
+    EXPECT_EQ(system->CurrentSelection(), 0) << "the first known server is the one in use";
+    EXPECT_FALSE(system->SlotInput(0)->interactable()) << "known servers' names are not edited";
+
+    // The user types an address into their second slot and ends it with Return.
+    const engine::Vec3 at = personal->SlotInput(1)->worldCenter();
+    clickAt(camera()->worldToScreen(at.xy()));
+    ASSERT_TRUE(personal->SlotInput(1)->editing());
+    typeText("my.cave-server.net");
+    key(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(Save::sm_myMatchMakingServerList[1], "my.cave-server.net");
+    EXPECT_EQ(Host::sm_selectedMatchMakingUser, 1);
+    EXPECT_EQ(Host::sm_selectedMatchMakingSystem, -1);
+    EXPECT_EQ(scriptNetworkManager::sm_nextServerMode, scriptNetworkManager::ServerMode::Personal);
+    EXPECT_EQ(scriptNetworkManager::sm_nextMatchMakingServerIndex, 1);
+    EXPECT_EQ(personal->CurrentSelection(), 1);
+    EXPECT_EQ(system->CurrentSelection(), -1) << "one server is in use: the other box lets go";
+    shot("host_a_match_match_making");
+
+    // What is no address is not taken.
+    personal->gameObject().sendMessage("OnSubmitSelectionName_02", std::string("no such;server"));
+    EXPECT_EQ(Save::sm_myMatchMakingServerList[2], "");
+    EXPECT_EQ(Host::sm_selectedMatchMakingUser, 1);
+
+    system->DoSelection(0);
+    EXPECT_EQ(Host::sm_selectedMatchMakingSystem, 0);
+    EXPECT_EQ(Host::sm_selectedMatchMakingUser, -1);
+
+    e().find("selectorLocation")->getComponent<TwoButtonSelectorManager>()->SetSelection(Host::MODE_LOCAL);
+    frames(2);
+    EXPECT_FALSE(system->IsOpen()) << "the local network needs no server";
+    EXPECT_FALSE(personal->IsOpen());
 }
 
 }  // namespace
