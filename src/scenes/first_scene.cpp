@@ -5,8 +5,8 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/text_mesh.h"
-#include "screens/script_application_start_manager.h"
 #include "presentation/script_bgm_changer.h"
+#include "screens/script_application_start_manager.h"
 
 namespace scenes {
 

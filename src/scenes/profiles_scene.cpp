@@ -19,8 +19,8 @@
 #include "engine/ui/ui_factory.h"
 #include "players/color_picker.h"
 #include "players/script_player_profiles_buttons.h"
-#include "scenes/menu_look.h"
 #include "presentation/script_bgm_changer.h"
+#include "scenes/menu_look.h"
 
 namespace scenes {
 namespace {

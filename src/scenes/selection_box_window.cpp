@@ -152,8 +152,8 @@ scriptSelectionBoxUI& directServerBox(engine::Engine& e, engine::GameObject& roo
     layout.rowSpacing = 48;
     layout.fontSize = 20;
     layout.titleSize = 24;
-    return serverBox(e, root, target, ServerSelectionBoxes::DIRECT, layout,
-                     "SERVER ADDRESSES (HOST OR HOST:PORT)", "UpdateDirectConnectServerName", true);
+    return serverBox(e, root, target, ServerSelectionBoxes::DIRECT, layout, "ADDRESSES: HOST OR HOST:PORT",
+                     "UpdateDirectConnectServerName", true);
 }
 
 }  // namespace scenes

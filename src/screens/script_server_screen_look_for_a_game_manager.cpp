@@ -14,8 +14,10 @@
 #include "net/script_network_manager.h"
 #include "players/script_save_game_manager.h"
 #include "screens/scene_names.h"
+#include "screens/script_selection_box_ui.h"
 #include "screens/script_server_screen_host_a_game_manager.h"
 #include "screens/scrollable_list.h"
+#include "screens/server_selection_boxes.h"
 #include "screens/two_button_selector_manager.h"
 
 using Manager = scriptServerScreenLookForAGameManager;
@@ -64,6 +66,29 @@ void Manager::ResetStatics() {
     sm_serverSelectionIndex = 0;
     sm_1stUpdate = true;
     sm_selectedHostData = {};
+    sm_versionInfoBoxTimerS = VERSION_INFO_SECONDS;
+}
+
+std::string Manager::VersionText() {
+    const std::string_view name = scriptNetworkManager::ROVOD_GAME_NAME;
+    size_t digits = name.size();
+    while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9')
+        --digits;
+    const std::string_view number = name.substr(digits);
+    if (number.empty())
+        return "VERSION ?";
+    return "VERSION " + std::string(number.substr(0, 1)) + (number.size() > 1 ? "." : "") +
+           std::string(number.substr(1));
+}
+
+std::string Manager::DirectAddress() const {
+    const int index = sm_serverSelectionIndex;
+    if (index < 0 || index >= scriptSaveGameManager::MY_DIRECT_CONNECT_SERVERS)
+        return {};
+    // What stands in the slot now, typed but not yet ended with Return included.
+    if (scriptSelectionBoxUI* box = ServerSelectionBoxes::Find(engine(), ServerSelectionBoxes::DIRECT))
+        return box->GetInputValue(index);
+    return scriptSaveGameManager::sm_myDirectConnectServerList[static_cast<size_t>(index)];
 }
 
 bool Manager::ParseDirectAddress(std::string_view text, std::string& host, int& port) {
@@ -105,9 +130,18 @@ void Manager::awake() {
         ButtonPressed(BUTTON_JOIN);
     });
     addMessageHandler("UpdateDirectConnectServerName", [this](const engine::MessageArg& arg) {
-        const auto* text = std::get_if<std::string>(&arg);
-        if (text && sm_mode == MODE_DIRECT_CONNECTION)
-            scriptSaveGameManager::ROVOD_UpdateDirectConnectServer(sm_serverSelectionIndex, *text);
+        ServerSelectionBoxes::UpdateDirectConnectServerName(engine(), engine::messageTexts(arg),
+                                                            sm_mode == MODE_DIRECT_CONNECTION);
+    });
+    addMessageHandler("SelectMatchMakingSystem", [this](const engine::MessageArg& arg) {
+        if (ServerSelectionBoxes::SelectMatchMakingSystem(engine(), engine::messageTexts(arg),
+                                                          sm_mode == MODE_MATCH_MAKING_SERVER))
+            RebuildList();
+    });
+    addMessageHandler("SelectAndUpdateMatchMakingPersonal", [this](const engine::MessageArg& arg) {
+        if (ServerSelectionBoxes::SelectAndUpdateMatchMakingPersonal(engine(), engine::messageTexts(arg),
+                                                                     sm_mode == MODE_MATCH_MAKING_SERVER))
+            RebuildList();
     });
 }
 
@@ -115,10 +149,8 @@ void Manager::start() {
     scriptMatchData::ResetPlayerList();
     if (auto* sel = m_locationSelector.get())
         sel->SetSelection(std::max(sm_mode, 0));
-    if (auto* in = m_directAddressInput.get())
-        in->setText(scriptSaveGameManager::sm_myDirectConnectServerList[static_cast<size_t>(
-            std::clamp(sm_serverSelectionIndex, 0, scriptSaveGameManager::MY_DIRECT_CONNECT_SERVERS - 1))]);
     setShown(m_errorBox.get(), false);
+    setShown(m_versionInfoBox.get(), sm_versionInfoBoxTimerS > 0.0f);
     sm_mode = sm_modePrevious == MODE_NONE ? MODE_LOCAL : sm_modePrevious;
     sm_modePrevious = MODE_NONE;
     ChangeMode();
@@ -133,12 +165,19 @@ void Manager::ChangeMode() {
         if (!scriptLANSniffer::ROVOD_StartSearching(scriptNetworkManager::ROVOD_GAME_NAME, error))
             scriptMisc::DebugLog("join screen: LAN search: " + error);
     }
-    if (auto* in = m_directAddressInput.get())
-        setShown(&in->gameObject(), sm_mode == MODE_DIRECT_CONNECTION);
+    ServerSelectionBoxes::RefreshDirect(engine(), sm_mode == MODE_DIRECT_CONNECTION);
+    ServerSelectionBoxes::RefreshMatchMaking(engine(), sm_mode == MODE_MATCH_MAKING_SERVER);
+    const bool listed = sm_mode == MODE_LOCAL || sm_mode == MODE_MATCH_MAKING_SERVER;
+    if (engine::GameObject* area = m_listArea.get()) {
+        setShown(area, listed);
+        engine::Vec3 at = area->transform().localPosition();
+        at.x = sm_mode == MODE_MATCH_MAKING_SERVER ? m_listAreaMatchMakingX : 0.0f;
+        area->transform().setLocalPosition(at);
+    }
     if (ScrollableListManager* list = m_list.get())
-        setShown(&list->gameObject(), sm_mode == MODE_LOCAL || sm_mode == MODE_MATCH_MAKING_SERVER);
+        setShown(&list->gameObject(), listed);
     if (auto* l = m_pageLabel.get())
-        setShown(&l->gameObject(), sm_mode == MODE_LOCAL || sm_mode == MODE_MATCH_MAKING_SERVER);
+        setShown(&l->gameObject(), listed);
     m_matchBatchIndex = 0;
     RebuildList();
 }
@@ -194,6 +233,11 @@ void Manager::update() {
     if (sm_1stUpdate) {
         sm_1stUpdate = false;
     }
+    if (sm_versionInfoBoxTimerS > 0.0f) {
+        sm_versionInfoBoxTimerS -= dt;
+        if (sm_versionInfoBoxTimerS <= 0.0f)
+            setShown(m_versionInfoBox.get(), false);
+    }
     if (auto* sel = m_locationSelector.get())
         sm_mode = sel->GetSelection();
     if (sm_mode != sm_modePrevious) {
@@ -225,9 +269,7 @@ engine::ConnectionError Manager::Join() {
         return engine::ConnectionError::ConnectionFailed;
     switch (sm_mode) {
         case MODE_DIRECT_CONNECTION: {
-            std::string text;
-            if (auto* in = m_directAddressInput.get())
-                text = in->text();
+            const std::string text = DirectAddress();
             if (text.empty())
                 return engine::ConnectionError::EmptyConnectTarget;
             std::string host;
@@ -235,6 +277,7 @@ engine::ConnectionError Manager::Join() {
             if (!ParseDirectAddress(text, host, port))
                 return engine::ConnectionError::IncorrectParameters;
             scriptSaveGameManager::ROVOD_UpdateDirectConnectServer(sm_serverSelectionIndex, text);
+            scriptSaveGameManager::ROVOD_SaveGame(engine(), false);
             return network->connect(host, port);
         }
         case MODE_LOCAL:

@@ -50,6 +50,10 @@ public:
     static std::string PageLabel(int page, int perPage);
     static std::string ItemTitle(const HostEntry& host);
     static std::string ItemText(const HostEntry& host);
+    // "VERSION 1.08": the digits that end the game type, the first before the point.
+    static std::string VersionText();
+    // The address that JOIN connects to in direct mode: the chosen slot's text.
+    std::string DirectAddress() const;
 
     // --- scene data
     engine::Ref<engine::GameObject> m_joinButton;
@@ -57,7 +61,13 @@ public:
     engine::Ref<engine::Label> m_pageLabel;
     engine::Ref<TwoButtonSelectorManager> m_locationSelector;
     engine::Ref<engine::GameObject> m_errorBox;  // child label "text"
-    engine::Ref<engine::TextField> m_directAddressInput;
+    // The list with its page controls; it stands aside for the server boxes in match-making mode.
+    engine::Ref<engine::GameObject> m_listArea;
+    float m_listAreaMatchMakingX = 223.8f;
+    // Which version's matches are listed, shown for the first seconds of the process.
+    engine::Ref<engine::GameObject> m_versionInfoBox;
+    static constexpr float VERSION_INFO_SECONDS = 4.0f;
+    static inline float sm_versionInfoBoxTimerS = VERSION_INFO_SECONDS;
     // Makes one inactive list item with child labels "UILabel-Title" and "UILabel-Text".
     std::function<engine::GameObject&(engine::Engine&)> m_makeListItem;
     // The hosts of a mode; by default LAN discovery's and the match-making server's lists.
