@@ -213,6 +213,12 @@ void buildHostScreenScene(engine::Engine& e) {
     screen.m_configPanelMatchMakingX = -45;
     matchMakingServerBoxes(e, root, managerObject, {-475, 80}, {-475, -125});
 
+    // The host's AI pilots (a network match only).
+    TwoButtonSelectorManager& ai =
+        menu::selector(e, root, "selectorAiPilots", {410, -205}, 360, false, nullptr);
+    ai.m_items = {"NO AI PILOTS", "1 AI PILOT", "2 AI PILOTS", "3 AI PILOTS"};
+    screen.m_aiPilotsSelector = engine::Ref<TwoButtonSelectorManager>(&ai);
+
     // The three level slots.
     engine::GameObject& levels = menu::framedWindow(e, root, "levelSlots", 1, {360, 330}, {410, 0});
     menu::caption(levels, "caption", "LEVELS", {0, 140}, 22.0f);

@@ -128,6 +128,10 @@ std::string Manager::LevelIconName(int iD) {
     return std::to_string(iD);
 }
 
+int Manager::HostAiPilots(int setting, int maxPlayers) {
+    return std::clamp(setting, 0, std::max(0, std::min(PlayTypeSelectionState::MAX_AI_BOTS, maxPlayers - 1)));
+}
+
 std::string Manager::ConnectionErrorText(engine::ConnectionError error, std::string_view header) {
     return std::string(header) + ": \"" + engine::connectionErrorMessage(error) + "\"";
 }
@@ -236,6 +240,8 @@ void Manager::start() {
         SetSlider(static_cast<SliderId>(s), *matchSetting(static_cast<SliderId>(s)));
     if (auto* sel = m_locationSelector.get())
         sel->SetSelection(sm_mode);
+    if (auto* sel = m_aiPilotsSelector.get())
+        sel->SetSelection(scriptSaveGameManager::sm_hostAiPilots);
     ServerSelectionBoxes::RefreshMatchMaking(engine(), InMatchMakingMode());
 
     scriptPlayerProfiles::GetAllLevels(m_levelDataCategoryNames, m_levelDataLevels);
@@ -277,6 +283,11 @@ void Manager::update() {
         sm_mode = sel->GetSelection();
     if (auto* sel = m_locationSelector.get())
         setShown(&sel->gameObject(), !local);
+    if (auto* sel = m_aiPilotsSelector.get()) {
+        setShown(&sel->gameObject(), !local);
+        scriptSaveGameManager::sm_hostAiPilots =
+            std::clamp(sel->GetSelection(), 0, scriptSaveGameManager::HOST_AI_PILOTS_MAX);
+    }
     if (auto* t = m_titleLabel.get())
         t->setText(local ? "LOCAL MULTIPLAYER" : "HOST A MATCH");
     if (auto* p = m_configPanel.get()) {
@@ -427,6 +438,10 @@ void Manager::FinishStart() {
     const int first = PlayTypeSelectionState::GetProfileIndexForLocalPlayer(0);
     const std::string hostName = scriptPlayerProfiles::GetPlayerName(first) + " (" +
                                  std::to_string(scriptPlayerProfiles::GetPlayerScore(first)) + ")";
+    // The host's AI pilots go into the match as --ai puts them there: AI pilots of this device
+    // (local index 1 and up) beside its one human pilot.
+    PlayTypeSelectionState::sm_aiBotsCount =
+        HostAiPilots(scriptSaveGameManager::sm_hostAiPilots, scriptMatchData::sm_maxPlayers);
     const engine::ConnectionError error = scriptNetworkManager::ROVOD_StartServer(
         sm_mode == MODE_MATCH_MAKING_SERVER, scriptMatchData::sm_maxPlayers, sm_matchName, hostName);
     if (error != engine::ConnectionError::None) {

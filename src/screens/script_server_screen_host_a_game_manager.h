@@ -80,6 +80,9 @@ public:
     static std::string LevelIconName(int iD);
     // Header + ": \"" + the error's message + "\"".
     static std::string ConnectionErrorText(engine::ConnectionError error, std::string_view header);
+    // The AI pilots a hosted network match gets: the setting, as far as the player limit
+    // leaves room beside the host's own pilot.
+    static int HostAiPilots(int setting, int maxPlayers);
 
     // --- scene data
     engine::Ref<engine::Label> m_titleLabel;
@@ -90,6 +93,8 @@ public:
     std::array<engine::Ref<engine::Button>, SLOTS> m_levelButtons;
     std::array<engine::Ref<engine::GameObject>, SLOTS> m_rotate180Markers;
     engine::Ref<TwoButtonSelectorManager> m_locationSelector;
+    // How many AI pilots the host flies in a network match (shown in that role only).
+    engine::Ref<TwoButtonSelectorManager> m_aiPilotsSelector;
     engine::Ref<engine::GameObject> m_configPanel;
     // Where the rules panel sits; in match-making mode it moves aside for the server boxes.
     engine::Vec2 m_configPanelAt{-159, 54};

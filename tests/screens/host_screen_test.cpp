@@ -5,6 +5,7 @@
 #include "core/script_match_data.h"
 #include "engine/net/network.h"
 #include "engine/net/udp_socket.h"
+#include "engine/prefs/preference_store.h"
 #include "engine/ui/check_box.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
@@ -309,6 +310,17 @@ TEST_F(HostScreen, PortInputTakesOnlyPortsAndNamesAreKept) {
     scriptNetworkManager::ROVOD_sm_serverPort = before;
 }
 
+TEST_F(HostScreen, TheHostsAiPilotsFitThePlayerLimitAndOnlyANetworkMatchHasThem) {
+    const struct {
+        int setting, maxPlayers, flown;
+    } kCases[] = {{0, 8, 0}, {3, 8, 3}, {5, 8, 3}, {3, 2, 1}, {2, 3, 2}, {-1, 8, 0}};
+    for (const auto& c : kCases)
+        EXPECT_EQ(Host::HostAiPilots(c.setting, c.maxPlayers), c.flown)
+            << c.setting << " of " << c.maxPlayers;
+    openLocal();
+    EXPECT_FALSE(shown("selectorAiPilots")) << "a local match has its opponents from the play type";
+}
+
 TEST_F(HostScreen, ConnectionErrorsShowTheirMessageForFiveSeconds) {
     EXPECT_EQ(Host::ConnectionErrorText(engine::ConnectionError::ConnectionBanned,
                                         "Error connecting to the server"),
@@ -385,6 +397,12 @@ TEST_F(HostAMatch, HostOnTheLocalNetworkStartsTheServerAndGoesOnToTheLobby) {
     const int port = freeLoopbackPort();
     host.gameObject().sendMessage("OnMessageDoChangePort", std::to_string(port));
     host.gameObject().sendMessage("OnMessageDoChangeName", std::string("Cave Night"));
+    // Two AI pilots fly beside the host's pilot, as --ai 2 would have them.
+    auto* ai = e().find("selectorAiPilots")->getComponent<TwoButtonSelectorManager>();
+    EXPECT_EQ(ai->GetSelection(), 0) << "none unless asked for";
+    ai->ButtonPressedNext();
+    ai->ButtonPressedNext();
+    frame();
     shot("host_a_match");
     host.ButtonPressed(Host::BUTTON_HOST);
     ASSERT_TRUE(reach(SceneNames::WAIT_SCREEN, 2000)) << scene();
@@ -392,6 +410,9 @@ TEST_F(HostAMatch, HostOnTheLocalNetworkStartsTheServerAndGoesOnToTheLobby) {
     ASSERT_NE(network, nullptr);
     EXPECT_TRUE(network->isServer());
     EXPECT_EQ(scriptMatchData::sm_matchName, "Cave Night");
+    EXPECT_EQ(PlayTypeSelectionState::sm_aiBotsCount, 2);
+    EXPECT_EQ(e().service<engine::PreferenceStore>()->getInt("matchHostAiPilots", -1), 2)
+        << "saved with the host's settings";
     network->disconnect();
 }
 
