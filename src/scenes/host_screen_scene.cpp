@@ -12,6 +12,7 @@
 #include "engine/ui/text_field.h"
 #include "engine/ui/ui_factory.h"
 #include "generator/script_generator_settings.h"
+#include "scenes/filter_window_layout.h"
 #include "scenes/menu_look.h"
 #include "scenes/selection_box_window.h"
 #include "screens/script_add_selection_color_to_buttons.h"
@@ -258,6 +259,8 @@ void buildHostScreenScene(engine::Engine& e) {
 
     buildLevelSelection(e, root, managerObject, screen);
     buildGeneratorWindow(e, root, managerObject, screen);
+    screen.m_filterWindow =
+        engine::Ref<engine::GameObject>(&filterWindow(e, root, managerObject, {-320, -310}));
     e.createObject("focusKeeper").addComponent<scriptAddSelectionColorToButtons>();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/ui/text_field.h"
 #include "engine/ui/ui_factory.h"
 #include "net/script_lan_sniffer.h"
+#include "scenes/filter_window_layout.h"
 #include "scenes/menu_look.h"
 #include "scenes/selection_box_window.h"
 #include "screens/script_add_selection_color_to_buttons.h"
@@ -95,6 +96,9 @@ void buildJoinScreenScene(engine::Engine& e) {
     engine::GameObject& error = menu::framedWindow(e, root, "errorBox", 30, {760, 90}, {0, -220});
     engine::makeLabel(error, "text", "", 22.0f).setColor(menu::kValue);
     screen.m_errorBox = engine::Ref<engine::GameObject>(&error);
+
+    screen.m_filterWindow =
+        engine::Ref<engine::GameObject>(&filterWindow(e, root, managerObject, {-320, -310}));
 
     engine::GameObject& version = menu::framedWindow(e, root, "versionInfoBox", 30, {560, 60}, {0, -250});
     engine::makeLabel(version, "text", Screen::VersionText() + ": MATCHES OF THIS VERSION ARE LISTED", 18.0f)

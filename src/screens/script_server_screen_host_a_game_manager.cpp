@@ -145,7 +145,9 @@ void Manager::awake() {
     addMessageHandler("OnCancel", [this](const engine::MessageArg&) {
         if (IsPreparing())
             return;
-        if (IsGeneratorWindowOpen())
+        if (IsFilterWindowOpen())
+            CloseFilterWindow();
+        else if (IsGeneratorWindowOpen())
             GeneratorCancel();
         else if (IsLevelSelectionOpen())
             CloseLevelSelection();
@@ -201,6 +203,8 @@ void Manager::awake() {
         ServerSelectionBoxes::SelectAndUpdateMatchMakingPersonal(engine(), engine::messageTexts(arg),
                                                                  InMatchMakingMode());
     });
+    addMessageHandler("ButtonPressedFilterOpen", [this](const engine::MessageArg&) { OpenFilterWindow(); });
+    addMessageHandler("ButtonPressedFilterClose", [this](const engine::MessageArg&) { CloseFilterWindow(); });
     addMessageHandler("OnButtonMessageGeneratorGenerate",
                       [this](const engine::MessageArg&) { GeneratorGenerate(); });
     addMessageHandler("OnButtonMessageGeneratorCancel",
@@ -251,6 +255,7 @@ void Manager::start() {
     ShowRotateMarkers();
     setShown(m_levelSelectionWindow.get(), false);
     setShown(m_generatorWindow.get(), false);
+    setShown(m_filterWindow.get(), false);
     setShown(m_errorBox.get(), false);
     setShown(m_busyBox.get(), false);
     sm_previousMode = -1;
@@ -586,6 +591,30 @@ void Manager::UseLevel(bool rotate180) {
     }
     setShown(m_levelSelectionWindow.get(), false);
     OpenGeneratorWindow();
+}
+
+bool Manager::IsFilterWindowOpen() const {
+    const engine::GameObject* w = m_filterWindow.get();
+    return w && w->activeSelf();
+}
+
+void Manager::OpenFilterWindow() {
+    if (!m_filterWindow || IsFilterWindowOpen() || IsPreparing())
+        return;
+    RememberFocus();
+    setShown(m_filterWindow.get(), true);
+    if (engine::GameObject* close = childNamed(m_filterWindow.get(), "ButtonClose"))
+        if (auto* cam = engine().findComponent<engine::UICamera>())
+            cam->setSelected(close->getComponent<engine::Control>());
+}
+
+void Manager::CloseFilterWindow() {
+    if (!IsFilterWindowOpen())
+        return;
+    // Hiding hands the check boxes to the settings; they are kept at once.
+    setShown(m_filterWindow.get(), false);
+    scriptSaveGameManager::ROVOD_SaveGame(engine(), false);
+    RestoreFocus();
 }
 
 bool Manager::IsGeneratorWindowOpen() const {

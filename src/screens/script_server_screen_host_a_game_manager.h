@@ -116,6 +116,7 @@ public:
     static constexpr int THUMBNAIL_WIDTH = 256;
     static constexpr int THUMBNAIL_HEIGHT = 144;
     engine::Ref<engine::GameObject> m_busyBox;
+    engine::Ref<engine::GameObject> m_filterWindow;  // child "ButtonClose"
     // The generator settings window (child "buttonCancel") and its six selectors, in the
     // order of the settings text: size, players (index + 2), theme, gun turrets, rocket
     // turrets, U.F.O.s.
@@ -142,6 +143,7 @@ public:
     // Hosting a network match through a match-making server (the server boxes are open).
     bool InMatchMakingMode() const;
     bool IsGeneratorWindowOpen() const;
+    bool IsFilterWindowOpen() const;
     // The generator window's choices as a settings text, and the level name they give.
     std::string GeneratorConfiguration() const;
     std::string GeneratorLevelName() const;
@@ -169,6 +171,8 @@ private:
     void UseLevel(bool rotate180);
     void CloseLevelSelection();
     void OpenGeneratorWindow();
+    void OpenFilterWindow();
+    void CloseFilterWindow();
     void GeneratorGenerate();
     void GeneratorCancel();
     void ShowRotateMarkers();

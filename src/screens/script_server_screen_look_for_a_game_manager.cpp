@@ -10,6 +10,7 @@
 #include "engine/net/network.h"
 #include "engine/ui/label.h"
 #include "engine/ui/text_field.h"
+#include "engine/ui/ui_camera.h"
 #include "net/script_lan_sniffer.h"
 #include "net/script_network_manager.h"
 #include "players/script_save_game_manager.h"
@@ -110,7 +111,14 @@ std::string Manager::ItemText(const HostEntry& host) {
 }
 
 void Manager::awake() {
-    addMessageHandler("OnCancel", [this](const engine::MessageArg&) { ButtonPressed(BUTTON_BACK); });
+    addMessageHandler("OnCancel", [this](const engine::MessageArg&) {
+        if (IsFilterWindowOpen())
+            CloseFilterWindow();
+        else
+            ButtonPressed(BUTTON_BACK);
+    });
+    addMessageHandler("ButtonPressedFilterOpen", [this](const engine::MessageArg&) { OpenFilterWindow(); });
+    addMessageHandler("ButtonPressedFilterClose", [this](const engine::MessageArg&) { CloseFilterWindow(); });
     addMessageHandler("ButtonPressedNextMatchBatch", [this](const engine::MessageArg&) {
         ++m_matchBatchIndex;
         RebuildList();
@@ -150,6 +158,7 @@ void Manager::start() {
     if (auto* sel = m_locationSelector.get())
         sel->SetSelection(std::max(sm_mode, 0));
     setShown(m_errorBox.get(), false);
+    setShown(m_filterWindow.get(), false);
     setShown(m_versionInfoBox.get(), sm_versionInfoBoxTimerS > 0.0f);
     sm_mode = sm_modePrevious == MODE_NONE ? MODE_LOCAL : sm_modePrevious;
     sm_modePrevious = MODE_NONE;
@@ -323,4 +332,33 @@ void Manager::ShowConnectionError(engine::ConnectionError error, std::string_vie
     if (auto* l = childLabel(*box, "text"))
         l->setText(scriptServerScreenHostAGameManager::ConnectionErrorText(error, header));
     m_errorBoxTimerS = ERROR_BOX_SECONDS;
+}
+
+bool Manager::IsFilterWindowOpen() const {
+    const engine::GameObject* w = m_filterWindow.get();
+    return w && w->activeSelf();
+}
+
+void Manager::OpenFilterWindow() {
+    engine::GameObject* w = m_filterWindow.get();
+    if (!w || IsFilterWindowOpen())
+        return;
+    auto* cam = engine().findComponent<engine::UICamera>();
+    m_previousFocus = engine::Ref<engine::Control>(cam ? cam->selected() : nullptr);
+    setShown(w, true);
+    if (engine::GameObject* close = scriptMisc::FindChildRecursive(w, "ButtonClose", false))
+        if (cam)
+            cam->setSelected(close->getComponent<engine::Control>());
+}
+
+void Manager::CloseFilterWindow() {
+    if (!IsFilterWindowOpen())
+        return;
+    // Hiding hands the check boxes to the settings; the list follows them.
+    setShown(m_filterWindow.get(), false);
+    scriptSaveGameManager::ROVOD_SaveGame(engine(), false);
+    if (auto* cam = engine().findComponent<engine::UICamera>())
+        if (engine::Control* c = m_previousFocus.get())
+            cam->setSelected(c);
+    RebuildList();
 }

@@ -14,6 +14,7 @@
 #include "net/host_entry.h"
 
 namespace engine {
+class Control;
 class Label;
 class TextField;
 }  // namespace engine
@@ -60,7 +61,8 @@ public:
     engine::Ref<ScrollableListManager> m_list;
     engine::Ref<engine::Label> m_pageLabel;
     engine::Ref<TwoButtonSelectorManager> m_locationSelector;
-    engine::Ref<engine::GameObject> m_errorBox;  // child label "text"
+    engine::Ref<engine::GameObject> m_errorBox;      // child label "text"
+    engine::Ref<engine::GameObject> m_filterWindow;  // child "ButtonClose"
     // The list with its page controls; it stands aside for the server boxes in match-making mode.
     engine::Ref<engine::GameObject> m_listArea;
     float m_listAreaMatchMakingX = 223.8f;
@@ -80,6 +82,9 @@ public:
     void RebuildList();
     void ChangeMode();
     void ShowConnectionError(engine::ConnectionError error, std::string_view header);
+    bool IsFilterWindowOpen() const;
+    void OpenFilterWindow();
+    void CloseFilterWindow();
 
 protected:
     void awake() override;
@@ -92,6 +97,7 @@ private:
 
     float m_matchWindowAutoRefreshTimerS = 0.0f;
     float m_errorBoxTimerS = 0.0f;
+    engine::Ref<engine::Control> m_previousFocus;
 };
 
 class scriptServerScreenLookForAGameButtons : public engine::Component {

@@ -321,6 +321,36 @@ TEST_F(HostScreen, TheHostsAiPilotsFitThePlayerLimitAndOnlyANetworkMatchHasThem)
     EXPECT_FALSE(shown("selectorAiPilots")) << "a local match has its opponents from the play type";
 }
 
+TEST_F(HostScreen, TheFilterWindowSetsWhoMayConnectAndKeepsIt) {
+    openLocal();
+    key(SDL_SCANCODE_RETURN);  // a key user: the focus comes back
+    camera()->setSelected(e().find("buttonFilter")->getComponent<engine::Control>());
+    key(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(shown("filterWindow"));
+    EXPECT_EQ(focus(), "ButtonClose");
+    EXPECT_EQ(labelOf("checkBoxMyCountry"),
+              "ONLY PLAYERS FROM MY COUNTRY (" + scriptNetworkManager::ROVOD_sm_countryCode + ")");
+    key(SDL_SCANCODE_UP);
+    ASSERT_EQ(focus(), "checkBoxMyOS");
+    key(SDL_SCANCODE_RETURN);
+    key(SDL_SCANCODE_DOWN);
+    ASSERT_EQ(focus(), "ButtonClose");
+    shot("host_screen_filter_window");
+    key(SDL_SCANCODE_RETURN);
+    EXPECT_FALSE(shown("filterWindow"));
+    EXPECT_TRUE(scriptSaveGameManager::sm_acceptConnectionsOnlyFromMyOS);
+    EXPECT_FALSE(scriptSaveGameManager::sm_acceptConnectionsOnlyFromMyCountry);
+    EXPECT_EQ(focus(), "buttonFilter") << "the focus goes back";
+
+    // Opened again it shows the settings; Escape closes it and leaves the screen be.
+    scriptSaveGameManager::sm_acceptConnectionsOnlyFromMyCountry = true;
+    host().gameObject().sendMessage("ButtonPressedFilterOpen");
+    EXPECT_TRUE(e().find("checkBoxMyCountry")->getComponent<engine::CheckBox>()->value());
+    key(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(shown("filterWindow"));
+    EXPECT_EQ(scene(), SceneNames::HOST_A_GAME);
+}
+
 TEST_F(HostScreen, ConnectionErrorsShowTheirMessageForFiveSeconds) {
     EXPECT_EQ(Host::ConnectionErrorText(engine::ConnectionError::ConnectionBanned,
                                         "Error connecting to the server"),
