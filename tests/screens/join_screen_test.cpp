@@ -216,6 +216,35 @@ TEST_F(JoinScreen, DirectModeShowsTheJoinButtonAndTakesAPort) {
     EXPECT_TRUE(reach(SceneNames::WAIT_SCREEN, 5));
 }
 
+TEST_F(JoinScreen, AGamepadAloneJoinsASavedDirectAddress) {
+    const std::string address = "127.0.0.1:" + std::to_string(freeLoopbackPort());
+    Save::sm_myDirectConnectServerList[1] = address;
+    // Back on the screen after joining from direct mode.
+    Join::sm_mode = Join::sm_modePrevious = Join::MODE_DIRECT_CONNECTION;
+    open({});
+    attachPad();
+    auto* direct = ServerSelectionBoxes::Find(e(), ServerSelectionBoxes::DIRECT);
+    ASSERT_TRUE(direct && direct->IsOpen());
+    EXPECT_EQ(direct->GetInputValue(1), address);
+    pad(SDL_CONTROLLER_BUTTON_A);  // shows where the focus is: the location selector
+    // Down from the selector into the addresses (a slot's field first), then right to USE.
+    for (int i = 0; i < 4 && !focusIsIn("slot_01"); ++i)
+        pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    if (camera()->selected() == direct->SlotInput(1))
+        pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    ASSERT_EQ(camera()->selected(), direct->SlotButton(1)) << focus();
+    pad(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(Join::sm_serverSelectionIndex, 1);
+    EXPECT_EQ(direct->CurrentSelection(), 1);
+    for (int i = 0; i < 6 && focusIsIn(ServerSelectionBoxes::DIRECT); ++i)
+        pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    for (int i = 0; i < 3 && focus() != "buttonJoin"; ++i)
+        pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    ASSERT_EQ(focus(), "buttonJoin");
+    pad(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_TRUE(reach(SceneNames::WAIT_SCREEN, 5));
+}
+
 TEST_F(JoinScreen, MatchMakingModeShowsTheServerBoxesBesideTheListAndTheVersionGoesAfterFourSeconds) {
     EXPECT_EQ(Join::VersionText(), "VERSION 1.08");
     open({});
