@@ -261,6 +261,14 @@ TEST_F(HostScreen, TheLevelUnderTheCursorIsShownSmallAndEachPictureDrawnOnce) {
     host().gameObject().sendMessage("ButtonPressedLSPrevCategory", {});  // generator
     EXPECT_FALSE(shown("levelThumbnail")) << "a generated cave is not known before the match";
     EXPECT_EQ(labelOf("labelThumbnailNote"), "A NEW CAVE FOR EVERY MATCH");
+
+    // What each kind of level is drawn from.
+    scriptPlayerProfiles::sm_levels[2] = "aA;0;0;1;0;3;0;0;10;0;0;10;";
+    EXPECT_EQ(Host::ThumbnailLevelString(-3), scriptPlayerProfiles::sm_levels[2]) << "home-made slot 3";
+    EXPECT_FALSE(Host::ThumbnailLevelString(-4)) << "an empty home-made slot";
+    EXPECT_FALSE(Host::ThumbnailLevelString(LevelIds::LEVEL_NONE));
+    EXPECT_FALSE(Host::ThumbnailLevelString(LevelIds::LEVEL_GENERATOR_FIRST));
+    EXPECT_TRUE(Host::ThumbnailLevelString(LevelIds::LEVEL_BONUS_FIRST));
 }
 
 TEST_F(HostScreen, EmptySlotsHideTheStartButtonAndTheChoiceSurvivesLeaving) {
