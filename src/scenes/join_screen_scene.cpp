@@ -100,8 +100,9 @@ void buildJoinScreenScene(engine::Engine& e) {
     screen.m_filterWindow =
         engine::Ref<engine::GameObject>(&filterWindow(e, root, managerObject, {-320, -310}));
 
-    engine::GameObject& version = menu::framedWindow(e, root, "versionInfoBox", 30, {560, 60}, {0, -250});
-    engine::makeLabel(version, "text", Screen::VersionText() + ": MATCHES OF THIS VERSION ARE LISTED", 18.0f)
+    // Between the bottom buttons, clear of the list.
+    engine::GameObject& version = menu::framedWindow(e, root, "versionInfoBox", 30, {420, 54}, {0, -310});
+    engine::makeLabel(version, "text", "LISTING " + Screen::VersionText() + " MATCHES", 18.0f)
         .setColor(menu::kCaption);
     screen.m_versionInfoBox = engine::Ref<engine::GameObject>(&version);
 
