@@ -5,6 +5,7 @@
 
 #include "editor/script_editor_controller.h"
 #include "engine/core/engine.h"
+#include "world/level_thumbnail.h"
 #include "world/script_level_item_templates.h"
 #include "world/script_level_string.h"
 
@@ -69,5 +70,15 @@ void BM_SplitAndReadNumbers(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SplitAndReadNumbers)->Unit(benchmark::kMillisecond);
+
+// The level selection window's picture of a level: the read and the drawing, uncached.
+void BM_LevelThumbnail(benchmark::State& state) {
+    const std::string level = makeLevel(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const LevelThumbnailImage image = DrawLevelThumbnail(level, 256, 144);
+        benchmark::DoNotOptimize(image.rgba.data());
+    }
+}
+BENCHMARK(BM_LevelThumbnail)->Arg(200)->Arg(1600)->Unit(benchmark::kMillisecond);
 
 }  // namespace

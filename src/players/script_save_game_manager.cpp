@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/direct_address.h"
 #include "common/script_misc.h"
 #include "engine/core/engine.h"
 #include "engine/render/renderer.h"
@@ -170,6 +171,11 @@ void scriptSaveGameManager::ROVOD_UpdateMatchMakingServerPersonal(int index, std
 }
 
 void scriptSaveGameManager::ROVOD_UpdateDirectConnectServer(int index, std::string_view ip) {
+    // Only an address (or a cleared slot) is kept: the list is saved and offered again.
+    if (!IsDirectAddressOrEmpty(ip)) {
+        scriptMisc::DebugLog("scriptSaveGameManager::ROVOD_UpdateDirectConnectServer() not an address");
+        return;
+    }
     if (index >= 0 && index < MY_DIRECT_CONNECT_SERVERS) {
         sm_myDirectConnectServerList[static_cast<size_t>(index)] = std::string(ip);
     }
@@ -211,6 +217,7 @@ void scriptSaveGameManager::ResetStatics() {
     sm_bgmVolume = 0.5f;
     sm_backgroundStars = true;
     sm_matchPort = DEFAULT_MATCH_PORT;
+    sm_hostAiPilots = 0;
     sm_communityServer = std::string(DEFAULT_COMMUNITY_SERVER);
     sm_personalMatchMakingServers.clear();
     sm_systemMatchMakingServers.clear();

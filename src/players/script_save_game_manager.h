@@ -104,6 +104,10 @@ public:
     static inline float sm_bgmVolume = 0.5f;
     static inline bool sm_backgroundStars = true;
     static inline int sm_matchPort = DEFAULT_MATCH_PORT;
+    // AI pilots the host flies in a network match it hosts from the host screen (as --ai does
+    // on the command line); 0..HOST_AI_PILOTS_MAX.
+    static constexpr int HOST_AI_PILOTS_MAX = 3;
+    static inline int sm_hostAiPilots = 0;
     static inline std::string sm_communityServer = std::string(DEFAULT_COMMUNITY_SERVER);
     static inline std::vector<MatchMakingServer> sm_personalMatchMakingServers;
     static inline std::vector<MatchMakingServer> sm_systemMatchMakingServers;

@@ -185,6 +185,8 @@ void loadMatchSettings(const engine::PreferenceStore& store) {
     scriptMatchData::sm_matchName = store.getString("matchName", scriptMatchData::sm_matchName);
     const int port = store.getInt("matchPort", Manager::sm_matchPort);
     Manager::sm_matchPort = port >= 1 && port <= 65535 ? port : Manager::DEFAULT_MATCH_PORT;
+    Manager::sm_hostAiPilots =
+        clampInt(store.getInt("matchHostAiPilots", Manager::sm_hostAiPilots), 0, Manager::HOST_AI_PILOTS_MAX);
     scriptMatchData::sm_timeLimitM = clampInt(store.getInt("matchTimeLimit", scriptMatchData::sm_timeLimitM),
                                               0, scriptMatchData::TIME_LIMIT_M_MAX);
     scriptMatchData::sm_scoreTarget =
@@ -203,6 +205,7 @@ void loadMatchSettings(const engine::PreferenceStore& store) {
 void saveMatchSettings(engine::PreferenceStore& store) {
     store.setString("matchName", scriptMatchData::sm_matchName);
     store.setInt("matchPort", Manager::sm_matchPort);
+    store.setInt("matchHostAiPilots", Manager::sm_hostAiPilots);
     store.setInt("matchTimeLimit", scriptMatchData::sm_timeLimitM);
     store.setInt("matchScoreTarget", scriptMatchData::sm_scoreTarget);
     store.setInt("matchMaxPlayers", scriptMatchData::sm_maxPlayers);
@@ -255,8 +258,10 @@ void scriptSaveGameManager::ROVOD_LoadGame(engine::PreferenceStore& store) {
         entry = store.getString(key("matchMakingServer-", j), entry);
     }
     for (int j = 0; j < MY_DIRECT_CONNECT_SERVERS; ++j) {
-        std::string& entry = sm_myDirectConnectServerList[static_cast<size_t>(j)];
-        entry = store.getString(key("directConnectServer-", j), entry);
+        // A stored text that is no address (edited outside the game) leaves the slot as it was.
+        ROVOD_UpdateDirectConnectServer(
+            j, store.getString(key("directConnectServer-", j),
+                               sm_myDirectConnectServerList[static_cast<size_t>(j)]));
     }
     if (const std::string community = store.getString(COMMUNITY_SERVER_KEY, sm_communityServer);
         !community.empty())

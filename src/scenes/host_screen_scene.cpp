@@ -1,6 +1,7 @@
 #include "scenes/host_screen_scene.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/ui/button.h"
@@ -10,7 +11,10 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/text_field.h"
 #include "engine/ui/ui_factory.h"
+#include "generator/script_generator_settings.h"
+#include "scenes/filter_window_layout.h"
 #include "scenes/menu_look.h"
+#include "scenes/selection_box_window.h"
 #include "screens/script_add_selection_color_to_buttons.h"
 #include "screens/script_server_screen_host_a_game_manager.h"
 #include "screens/two_button_selector_manager.h"
@@ -27,20 +31,30 @@ constexpr int kWindowDepth = 20;
 // browse, and what to do with it.
 void buildLevelSelection(engine::Engine& e, engine::GameObject& root, engine::GameObject& target,
                          Screen& screen) {
-    engine::GameObject& panel = menu::modalPanel(e, root, "levelSelectionWindow", kWindowDepth, {640, 420});
+    engine::GameObject& panel = menu::modalPanel(e, root, "levelSelectionWindow", kWindowDepth, {640, 540});
     engine::GameObject& w = *panel.children().back();
-    menu::title(w, "CHOOSE A LEVEL", {0, 170}, 32.0f);
-    engine::Label& category = menu::caption(w, "labelCategory", "", {0, 110}, 24.0f);
-    engine::Label& name = engine::makeLabel(w, "labelLevelName", "", 28.0f, {0, 50});
+    menu::title(w, "CHOOSE A LEVEL", {0, 230}, 32.0f);
+    engine::Label& category = menu::caption(w, "labelCategory", "", {0, 170}, 24.0f);
+    engine::Label& name = engine::makeLabel(w, "labelLevelName", "", 28.0f, {0, 112});
     name.setColor(menu::kValue);
-    engine::Label& number = menu::caption(w, "labelLevelNumber", "", {0, 5}, 20.0f);
+    engine::Label& number = menu::caption(w, "labelLevelNumber", "", {0, 72}, 20.0f);
     engine::GameObject& icon = e.createObject("00", &w);
     icon.transform().setLocalPosition({0, -40, 0});
+    // The level under the cursor, drawn small, on a frame.
+    const Vec2 thumbSize{static_cast<float>(Screen::THUMBNAIL_WIDTH),
+                         static_cast<float>(Screen::THUMBNAIL_HEIGHT)};
+    engine::makeSprite(w, "levelThumbnailFrame", thumbSize + Vec2{8, 8}, menu::kCaption, {0, -45});
+    engine::Sprite& thumb = engine::makeSprite(w, "levelThumbnail", thumbSize, {1, 1, 1, 1}, {0, -45});
+    thumb.setDepth(1);
+    engine::Label& note = menu::caption(w, "labelThumbnailNote", "", {0, -45}, 20.0f);
+    note.setDepth(2);
     screen.m_levelSelectionWindow = engine::Ref<engine::GameObject>(&panel);
     screen.m_levelSelectionName = engine::Ref<engine::Label>(&name);
     screen.m_levelSelectionNumber = engine::Ref<engine::Label>(&number);
     screen.m_levelSelectionCategory = engine::Ref<engine::Label>(&category);
     screen.m_levelSelectionIcon = engine::Ref<engine::GameObject>(&icon);
+    screen.m_levelSelectionThumbnail = engine::Ref<engine::Sprite>(&thumb);
+    screen.m_levelSelectionThumbnailNote = engine::Ref<engine::Label>(&note);
 
     const struct {
         const char* name;
@@ -48,14 +62,14 @@ void buildLevelSelection(engine::Engine& e, engine::GameObject& root, engine::Ga
         Vec2 size, at;
         const char* message;
     } kButtons[] = {
-        {"ButtonCategory-PREV", "<", {56, 48}, {-250, 110}, "ButtonPressedLSPrevCategory"},
-        {"ButtonCategory-NEXT", ">", {56, 48}, {250, 110}, "ButtonPressedLSNextCategory"},
-        {"ButtonLevel-PREV", "<", {56, 48}, {-250, 50}, "ButtonPressedLSPrevLevel"},
-        {"ButtonLevel-NEXT", ">", {56, 48}, {250, 50}, "ButtonPressedLSNextLevel"},
-        {"ButtonLevel-USE", "USE", {130, 54}, {-225, -140}, "ButtonPressedLSUse"},
-        {"ButtonLevel-180", "USE TURNED", {170, 54}, {-70, -140}, "ButtonPressedLS180"},
-        {"ButtonLevel-NONE", "NONE", {120, 54}, {80, -140}, "ButtonPressedLSNone"},
-        {"ButtonLevel-CANCEL", "CANCEL", {130, 54}, {225, -140}, "ButtonPressedLSCancel"},
+        {"ButtonCategory-PREV", "<", {56, 48}, {-250, 170}, "ButtonPressedLSPrevCategory"},
+        {"ButtonCategory-NEXT", ">", {56, 48}, {250, 170}, "ButtonPressedLSNextCategory"},
+        {"ButtonLevel-PREV", "<", {56, 48}, {-250, 112}, "ButtonPressedLSPrevLevel"},
+        {"ButtonLevel-NEXT", ">", {56, 48}, {250, 112}, "ButtonPressedLSNextLevel"},
+        {"ButtonLevel-USE", "USE", {130, 54}, {-225, -200}, "ButtonPressedLSUse"},
+        {"ButtonLevel-180", "USE TURNED", {170, 54}, {-70, -200}, "ButtonPressedLS180"},
+        {"ButtonLevel-NONE", "NONE", {120, 54}, {80, -200}, "ButtonPressedLSNone"},
+        {"ButtonLevel-CANCEL", "CANCEL", {130, 54}, {225, -200}, "ButtonPressedLSCancel"},
     };
     engine::Button* made[std::size(kButtons)] = {};
     for (size_t i = 0; i < std::size(kButtons); ++i) {
@@ -74,6 +88,62 @@ void buildLevelSelection(engine::Engine& e, engine::GameObject& root, engine::Ga
     turned.setNavigation(&lvlPrev, nullptr, &use, &none);
     none.setNavigation(&lvlNext, nullptr, &turned, &cancel);
     cancel.setNavigation(&lvlNext, nullptr, &none, nullptr);
+    panel.setActive(false);
+}
+
+// The generator settings: six choices of the cave, then GENERATE or CANCEL.
+void buildGeneratorWindow(engine::Engine& e, engine::GameObject& root, engine::GameObject& target,
+                          Screen& screen) {
+    engine::GameObject& panel =
+        menu::modalPanel(e, root, "generatorSettingsWindow", kWindowDepth + 2, {620, 520});
+    engine::GameObject& w = *panel.children().back();
+    menu::title(w, "MAKE A CAVE", {0, 220}, 32.0f);
+    const std::vector<std::string> amounts = {"NONE", "A FEW", "SOME", "A LOT"};
+    std::vector<std::string> players;
+    for (int n = 2; n <= scriptGeneratorSettings::PLAYERS_MAX; ++n)
+        players.push_back(std::to_string(n) + " PILOTS");
+    std::vector<std::string> themes(scriptGeneratorSettings::THEME_NAMES.begin(),
+                                    scriptGeneratorSettings::THEME_NAMES.end());
+    const struct {
+        const char* name;
+        const char* caption;
+        std::vector<std::string> items;
+    } kRows[Screen::GENERATOR_CHOICES] = {
+        {"selectorGeneratorSize", "SIZE", {"SMALL", "MEDIUM", "LARGE"}},
+        {"selectorGeneratorPlayers", "PILOTS", players},
+        {"selectorGeneratorTheme", "THEME", themes},
+        {"selectorGeneratorGunTurrets", "GUN TURRETS", amounts},
+        {"selectorGeneratorRocketTurrets", "ROCKET TURRETS", amounts},
+        {"selectorGeneratorUfos", "U.F.O.S", amounts},
+    };
+    engine::Control* previous = nullptr;
+    std::vector<engine::Control*> bars;
+    for (int i = 0; i < Screen::GENERATOR_CHOICES; ++i) {
+        const float y = 150.0f - 56.0f * static_cast<float>(i);
+        engine::Label& c =
+            menu::caption(w, std::string("caption") + kRows[i].name, kRows[i].caption, {-285, y}, 20.0f);
+        c.setPivot({0.0f, 0.5f});
+        TwoButtonSelectorManager& sel = menu::selector(e, w, kRows[i].name, {115, y}, 340, true, nullptr);
+        sel.m_items = kRows[i].items;
+        screen.m_generatorSelectors[static_cast<size_t>(i)] = engine::Ref<TwoButtonSelectorManager>(&sel);
+        engine::Control* bar = sel.gameObject().getComponentInChildren<TwoButtonSelectorFocus>(true);
+        if (previous) {
+            previous->setNeighbour(engine::NavDirection::Down, bar);
+            bar->setNeighbour(engine::NavDirection::Up, previous);
+        } else {
+            bar->setNeighbour(engine::NavDirection::Up, bar);
+        }
+        previous = bar;
+        bars.push_back(bar);
+    }
+    engine::Button& generate = menu::button(w, "buttonGenerate", "GENERATE", {200, 54}, {-120, -200}, &target,
+                                            "OnButtonMessageGeneratorGenerate", {0.2f, 0.55f, 0.3f, 1.0f});
+    engine::Button& cancel = menu::button(w, "buttonCancel", "CANCEL", {200, 54}, {120, -200}, &target,
+                                          "OnButtonMessageGeneratorCancel");
+    previous->setNeighbour(engine::NavDirection::Down, &cancel);
+    generate.setNavigation(previous, &generate, &generate, &cancel);
+    cancel.setNavigation(previous, &cancel, &generate, &cancel);
+    screen.m_generatorWindow = engine::Ref<engine::GameObject>(&panel);
     panel.setActive(false);
 }
 
@@ -139,12 +209,19 @@ void buildHostScreenScene(engine::Engine& e) {
     screen.m_teamsCheckBox = engine::Ref<engine::CheckBox>(&teams);
     screen.m_ownBulletsCheckBox = engine::Ref<engine::CheckBox>(&own);
     screen.m_configPanel = engine::Ref<engine::GameObject>(&config);
-    // The match-making server boxes are not on this screen yet: the panel stays put.
+    // In match-making mode the rules move right for the server boxes on the left.
     screen.m_configPanelAt = {-250, 0};
-    screen.m_configPanelMatchMakingX = -250;
+    screen.m_configPanelMatchMakingX = -45;
+    matchMakingServerBoxes(e, root, managerObject, {-475, 80}, {-475, -125});
+
+    // The host's AI pilots (a network match only).
+    TwoButtonSelectorManager& ai =
+        menu::selector(e, root, "selectorAiPilots", {410, -205}, 360, false, nullptr);
+    ai.m_items = {"NO AI PILOTS", "1 AI PILOT", "2 AI PILOTS", "3 AI PILOTS"};
+    screen.m_aiPilotsSelector = engine::Ref<TwoButtonSelectorManager>(&ai);
 
     // The three level slots.
-    engine::GameObject& levels = menu::framedWindow(e, root, "levelSlots", 1, {360, 330}, {330, 0});
+    engine::GameObject& levels = menu::framedWindow(e, root, "levelSlots", 1, {360, 330}, {410, 0});
     menu::caption(levels, "caption", "LEVELS", {0, 140}, 22.0f);
     for (int s = 0; s < Screen::SLOTS; ++s) {
         const std::string n = std::to_string(s + 1);
@@ -181,6 +258,9 @@ void buildHostScreenScene(engine::Engine& e) {
     screen.m_busyBox = engine::Ref<engine::GameObject>(&busy);
 
     buildLevelSelection(e, root, managerObject, screen);
+    buildGeneratorWindow(e, root, managerObject, screen);
+    screen.m_filterWindow =
+        engine::Ref<engine::GameObject>(&filterWindow(e, root, managerObject, {-320, -310}));
     e.createObject("focusKeeper").addComponent<scriptAddSelectionColorToButtons>();
 }
 

@@ -8,7 +8,9 @@
 #include "engine/ui/text_field.h"
 #include "engine/ui/ui_factory.h"
 #include "net/script_lan_sniffer.h"
+#include "scenes/filter_window_layout.h"
 #include "scenes/menu_look.h"
+#include "scenes/selection_box_window.h"
 #include "screens/script_add_selection_color_to_buttons.h"
 #include "screens/script_server_screen_look_for_a_game_manager.h"
 #include "screens/scrollable_list.h"
@@ -54,7 +56,9 @@ void buildJoinScreenScene(engine::Engine& e) {
     screen.m_locationSelector = engine::Ref<TwoButtonSelectorManager>(&location);
 
     // The list of matches with its page controls.
-    engine::GameObject& listObject = e.createObject("matchList", &root);
+    engine::GameObject& listArea = e.createObject("matchListArea", &root);
+    screen.m_listArea = engine::Ref<engine::GameObject>(&listArea);
+    engine::GameObject& listObject = e.createObject("matchList", &listArea);
     listObject.transform().setLocalPosition({0, 140, 0});
     auto& list = listObject.addComponent<ScrollableListManager>();
     engine::GameObject& grid = e.createObject("grid", &listObject);
@@ -66,11 +70,11 @@ void buildJoinScreenScene(engine::Engine& e) {
     templates.setActive(false);
     screen.m_makeListItem = makeMatchItem;
 
-    engine::Label& page = menu::caption(root, "labelPage", "1 - 20", {0, 200}, 20.0f);
+    engine::Label& page = menu::caption(listArea, "labelPage", "1 - 20", {0, 200}, 20.0f);
     screen.m_pageLabel = engine::Ref<engine::Label>(&page);
-    engine::Button& prev = menu::button(root, "buttonPrevPage", "<", {56, 40}, {-120, 200}, &managerObject,
-                                        "ButtonPressedPrevMatchBatch");
-    engine::Button& next = menu::button(root, "buttonNextPage", ">", {56, 40}, {120, 200}, &managerObject,
+    engine::Button& prev = menu::button(listArea, "buttonPrevPage", "<", {56, 40}, {-120, 200},
+                                        &managerObject, "ButtonPressedPrevMatchBatch");
+    engine::Button& next = menu::button(listArea, "buttonNextPage", ">", {56, 40}, {120, 200}, &managerObject,
                                         "ButtonPressedNextMatchBatch");
     engine::Button& refresh = menu::button(root, "buttonRefresh", "REFRESH", {180, 58}, {320, -310},
                                            &managerObject, "ButtonPressedMatchListRefresh");
@@ -78,12 +82,9 @@ void buildJoinScreenScene(engine::Engine& e) {
     list.m_nextButton = engine::Ref<engine::Control>(&next);
     list.m_checkboxButton = engine::Ref<engine::Control>(&refresh);
 
-    // Direct connection.
-    engine::TextField& address =
-        engine::makeTextField(root, "inputDirectAddress", {520, 48}, "HOST OR HOST:PORT", 64, {0, 120});
-    address.setTarget(&managerObject);
-    address.setSubmitMessage("UpdateDirectConnectServerName");
-    screen.m_directAddressInput = engine::Ref<engine::TextField>(&address);
+    // The servers: the match-making ones left of the list, the direct addresses in the middle.
+    matchMakingServerBoxes(e, root, managerObject, {-475, 95}, {-475, -110});
+    directServerBox(e, root, managerObject, {0, 20});
     engine::Button& join = menu::button(root, "buttonJoin", "JOIN", {180, 58}, {520, -310}, nullptr, {},
                                         {0.2f, 0.55f, 0.3f, 1.0f});
     join.gameObject().addComponent<scriptServerScreenLookForAGameButtons>(Screen::BUTTON_JOIN);
@@ -95,6 +96,15 @@ void buildJoinScreenScene(engine::Engine& e) {
     engine::GameObject& error = menu::framedWindow(e, root, "errorBox", 30, {760, 90}, {0, -220});
     engine::makeLabel(error, "text", "", 22.0f).setColor(menu::kValue);
     screen.m_errorBox = engine::Ref<engine::GameObject>(&error);
+
+    screen.m_filterWindow =
+        engine::Ref<engine::GameObject>(&filterWindow(e, root, managerObject, {-320, -310}));
+
+    // Between the bottom buttons, clear of the list.
+    engine::GameObject& version = menu::framedWindow(e, root, "versionInfoBox", 30, {420, 54}, {0, -310});
+    engine::makeLabel(version, "text", "LISTING " + Screen::VersionText() + " MATCHES", 18.0f)
+        .setColor(menu::kCaption);
+    screen.m_versionInfoBox = engine::Ref<engine::GameObject>(&version);
 
     e.createObject("focusKeeper").addComponent<scriptAddSelectionColorToButtons>();
 }

@@ -6,6 +6,7 @@
 
 #include "common/identifiers/level_ids.h"
 #include "common/script_misc.h"
+#include "core/script_level_data.h"
 #include "core/script_match_data.h"
 #include "engine/core/engine.h"
 #include "engine/ui/button.h"
@@ -13,14 +14,17 @@
 #include "engine/ui/control.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/text_field.h"
 #include "engine/ui/ui_camera.h"
+#include "generator/script_generator_settings.h"
 #include "net/script_network_manager.h"
 #include "players/script_save_game_manager.h"
 #include "screens/local_match_start.h"
 #include "screens/play_type_selection_state.h"
 #include "screens/scene_names.h"
 #include "screens/script_loading_screen_manager.h"
+#include "screens/server_selection_boxes.h"
 #include "screens/two_button_selector_manager.h"
 
 using Manager = scriptServerScreenHostAGameManager;
@@ -124,6 +128,10 @@ std::string Manager::LevelIconName(int iD) {
     return std::to_string(iD);
 }
 
+int Manager::HostAiPilots(int setting, int maxPlayers) {
+    return std::clamp(setting, 0, std::max(0, std::min(PlayTypeSelectionState::MAX_AI_BOTS, maxPlayers - 1)));
+}
+
 std::string Manager::ConnectionErrorText(engine::ConnectionError error, std::string_view header) {
     return std::string(header) + ": \"" + engine::connectionErrorMessage(error) + "\"";
 }
@@ -137,7 +145,11 @@ void Manager::awake() {
     addMessageHandler("OnCancel", [this](const engine::MessageArg&) {
         if (IsPreparing())
             return;
-        if (IsLevelSelectionOpen())
+        if (IsFilterWindowOpen())
+            CloseFilterWindow();
+        else if (IsGeneratorWindowOpen())
+            GeneratorCancel();
+        else if (IsLevelSelectionOpen())
             CloseLevelSelection();
         else
             ButtonPressed(BUTTON_BACK);
@@ -183,6 +195,20 @@ void Manager::awake() {
         SelectLevel(LevelIds::LEVEL_NONE, scriptPlayerProfiles::GetNonExistingLevel().m_name, false, "");
     });
     addMessageHandler("ButtonPressedLSCancel", [this](const engine::MessageArg&) { CloseLevelSelection(); });
+    addMessageHandler("SelectMatchMakingSystem", [this](const engine::MessageArg& arg) {
+        ServerSelectionBoxes::SelectMatchMakingSystem(engine(), engine::messageTexts(arg),
+                                                      InMatchMakingMode());
+    });
+    addMessageHandler("SelectAndUpdateMatchMakingPersonal", [this](const engine::MessageArg& arg) {
+        ServerSelectionBoxes::SelectAndUpdateMatchMakingPersonal(engine(), engine::messageTexts(arg),
+                                                                 InMatchMakingMode());
+    });
+    addMessageHandler("ButtonPressedFilterOpen", [this](const engine::MessageArg&) { OpenFilterWindow(); });
+    addMessageHandler("ButtonPressedFilterClose", [this](const engine::MessageArg&) { CloseFilterWindow(); });
+    addMessageHandler("OnButtonMessageGeneratorGenerate",
+                      [this](const engine::MessageArg&) { GeneratorGenerate(); });
+    addMessageHandler("OnButtonMessageGeneratorCancel",
+                      [this](const engine::MessageArg&) { GeneratorCancel(); });
 }
 
 void Manager::start() {
@@ -218,6 +244,9 @@ void Manager::start() {
         SetSlider(static_cast<SliderId>(s), *matchSetting(static_cast<SliderId>(s)));
     if (auto* sel = m_locationSelector.get())
         sel->SetSelection(sm_mode);
+    if (auto* sel = m_aiPilotsSelector.get())
+        sel->SetSelection(scriptSaveGameManager::sm_hostAiPilots);
+    ServerSelectionBoxes::RefreshMatchMaking(engine(), InMatchMakingMode());
 
     scriptPlayerProfiles::GetAllLevels(m_levelDataCategoryNames, m_levelDataLevels);
     scriptMatchData::ResetPlayerList();
@@ -225,6 +254,8 @@ void Manager::start() {
         l->setText(PlayTypeSelectionState::IsLocalMatch() ? "START" : "HOST");
     ShowRotateMarkers();
     setShown(m_levelSelectionWindow.get(), false);
+    setShown(m_generatorWindow.get(), false);
+    setShown(m_filterWindow.get(), false);
     setShown(m_errorBox.get(), false);
     setShown(m_busyBox.get(), false);
     sm_previousMode = -1;
@@ -236,8 +267,11 @@ void Manager::update() {
     if (sm_1stUpdate) {
         sm_1stUpdate = false;
         if (!local)
-            if (auto* sel = m_locationSelector.get())
+            if (auto* sel = m_locationSelector.get()) {
                 sel->SetSelection(MODE_MATCH_MAKING_SERVER);
+                sm_mode = MODE_MATCH_MAKING_SERVER;
+                ServerSelectionBoxes::RefreshMatchMaking(engine(), InMatchMakingMode());
+            }
     }
     if (IsPreparing()) {
         setShown(m_busyBox.get(), true);
@@ -254,6 +288,11 @@ void Manager::update() {
         sm_mode = sel->GetSelection();
     if (auto* sel = m_locationSelector.get())
         setShown(&sel->gameObject(), !local);
+    if (auto* sel = m_aiPilotsSelector.get()) {
+        setShown(&sel->gameObject(), !local);
+        scriptSaveGameManager::sm_hostAiPilots =
+            std::clamp(sel->GetSelection(), 0, scriptSaveGameManager::HOST_AI_PILOTS_MAX);
+    }
     if (auto* t = m_titleLabel.get())
         t->setText(local ? "LOCAL MULTIPLAYER" : "HOST A MATCH");
     if (auto* p = m_configPanel.get()) {
@@ -274,6 +313,8 @@ void Manager::update() {
         if (m_errorBoxTimerS <= 0.0f)
             setShown(m_errorBox.get(), false);
     }
+    if (sm_mode != sm_previousMode)
+        ServerSelectionBoxes::RefreshMatchMaking(engine(), InMatchMakingMode());
     sm_previousMode = sm_mode;
 
     if (sm_aiHostPassthrough) {
@@ -402,6 +443,10 @@ void Manager::FinishStart() {
     const int first = PlayTypeSelectionState::GetProfileIndexForLocalPlayer(0);
     const std::string hostName = scriptPlayerProfiles::GetPlayerName(first) + " (" +
                                  std::to_string(scriptPlayerProfiles::GetPlayerScore(first)) + ")";
+    // The host's AI pilots go into the match as --ai puts them there: AI pilots of this device
+    // (local index 1 and up) beside its one human pilot.
+    PlayTypeSelectionState::sm_aiBotsCount =
+        HostAiPilots(scriptSaveGameManager::sm_hostAiPilots, scriptMatchData::sm_maxPlayers);
     const engine::ConnectionError error = scriptNetworkManager::ROVOD_StartServer(
         sm_mode == MODE_MATCH_MAKING_SERVER, scriptMatchData::sm_maxPlayers, sm_matchName, hostName);
     if (error != engine::ConnectionError::None) {
@@ -422,6 +467,10 @@ void Manager::ShowConnectionError(engine::ConnectionError error, std::string_vie
     m_errorBoxTimerS = ERROR_BOX_SECONDS;
 }
 
+bool Manager::InMatchMakingMode() const {
+    return !PlayTypeSelectionState::IsLocalMatch() && sm_mode == MODE_MATCH_MAKING_SERVER;
+}
+
 bool Manager::IsLevelSelectionOpen() const {
     const engine::GameObject* w = m_levelSelectionWindow.get();
     return w && w->activeSelf();
@@ -438,13 +487,14 @@ void Manager::RestoreFocus() {
             cam->setSelected(c);
 }
 
-void Manager::OpenLevelSelection(int slot) {
+void Manager::OpenLevelSelection(int slot, bool rememberFocus) {
     if (m_levelDataLevels.empty())
         return;
     m_levelSelectionLevel = std::clamp(slot, 0, SLOTS - 1);
     sm_chooseOneTimer = 0.0f;
     ShowLevelUnderCursor();
-    RememberFocus();
+    if (rememberFocus)
+        RememberFocus();
     setShown(m_levelSelectionWindow.get(), true);
     if (engine::GameObject* w = m_levelSelectionWindow.get())
         if (engine::GameObject* use = childNamed(w, "ButtonLevel-USE"))
@@ -477,6 +527,34 @@ void Manager::ShowLevelUnderCursor() {
         l->setText(m_levelDataCategoryNames[static_cast<size_t>(m_levelSelectionCategoryID)]);
     if (auto* icon = m_levelSelectionIcon.get())
         icon->setName(LevelIconName(level.m_iD));
+    ShowThumbnail(level.m_iD);
+}
+
+std::optional<std::string> Manager::ThumbnailLevelString(int iD) {
+    if (LevelIds::isNone(iD) || LevelIds::isGeneratorPreset(iD))
+        return std::nullopt;
+    if (const auto builtIn = scriptLevelData::GetLevelString(iD))
+        return std::string(*builtIn);
+    std::string error;
+    auto level = scriptPlayerProfiles::GetLevelDataForDistribution(iD, "", error);
+    if (!level || level->empty())
+        return std::nullopt;
+    return level;
+}
+
+void Manager::ShowThumbnail(int iD) {
+    engine::Sprite* picture = m_levelSelectionThumbnail.get();
+    const std::optional<std::string> level = ThumbnailLevelString(iD);
+    if (picture) {
+        if (level)
+            picture->setTexture(m_thumbnails.Get(*level));
+        setShown(&picture->gameObject(), level.has_value());
+    }
+    if (engine::Label* note = m_levelSelectionThumbnailNote.get()) {
+        note->setText(level                             ? ""
+                      : LevelIds::isGeneratorPreset(iD) ? "A NEW CAVE FOR EVERY MATCH"
+                                                        : "NO LEVEL");
+    }
 }
 
 void Manager::MoveLevel(int step) {
@@ -504,10 +582,98 @@ void Manager::UseLevel(bool rotate180) {
         SelectLevel(m_levelSelectionRealLevelID, m_levelSelectionRealLevelName, rotate180, "");
         return;
     }
-    // A generator preset plays with the default configuration until the generator settings
-    // window exists.
-    SelectLevel(m_levelSelectionRealLevelID, m_levelSelectionRealLevelName, rotate180,
-                std::string(DEFAULT_GENERATOR_CONFIGURATION));
+    // A generator preset: the cave's choices first.
+    m_rotate180Generator = rotate180;
+    if (!m_generatorWindow) {
+        SelectLevel(m_levelSelectionRealLevelID, m_levelSelectionRealLevelName, rotate180,
+                    std::string(DEFAULT_GENERATOR_CONFIGURATION));
+        return;
+    }
+    setShown(m_levelSelectionWindow.get(), false);
+    OpenGeneratorWindow();
+}
+
+bool Manager::IsFilterWindowOpen() const {
+    const engine::GameObject* w = m_filterWindow.get();
+    return w && w->activeSelf();
+}
+
+void Manager::OpenFilterWindow() {
+    if (!m_filterWindow || IsFilterWindowOpen() || IsPreparing())
+        return;
+    RememberFocus();
+    setShown(m_filterWindow.get(), true);
+    if (engine::GameObject* close = childNamed(m_filterWindow.get(), "ButtonClose"))
+        if (auto* cam = engine().findComponent<engine::UICamera>())
+            cam->setSelected(close->getComponent<engine::Control>());
+}
+
+void Manager::CloseFilterWindow() {
+    if (!IsFilterWindowOpen())
+        return;
+    // Hiding hands the check boxes to the settings; they are kept at once.
+    setShown(m_filterWindow.get(), false);
+    scriptSaveGameManager::ROVOD_SaveGame(engine(), false);
+    RestoreFocus();
+}
+
+bool Manager::IsGeneratorWindowOpen() const {
+    const engine::GameObject* w = m_generatorWindow.get();
+    return w && w->activeSelf();
+}
+
+void Manager::OpenGeneratorWindow() {
+    // The slot's own choices when it already holds a cave, else the usual ones.
+    std::string error;
+    const std::string& current =
+        scriptMatchData::sm_levelGeneratorParameters[static_cast<size_t>(m_levelSelectionLevel)];
+    auto params = scriptPlayerProfiles::ParseGeneratorParameters(current, error);
+    if (!params)
+        params = scriptPlayerProfiles::ParseGeneratorParameters(DEFAULT_GENERATOR_CONFIGURATION, error);
+    if (params) {
+        const int values[GENERATOR_CHOICES] = {params->size,       params->playersN - 2,  params->theme,
+                                               params->gunTurrets, params->rocketTurrets, params->ufos};
+        for (int i = 0; i < GENERATOR_CHOICES; ++i)
+            if (TwoButtonSelectorManager* sel = m_generatorSelectors[static_cast<size_t>(i)].get())
+                sel->SetSelection(values[i]);
+    }
+    setShown(m_generatorWindow.get(), true);
+    if (engine::GameObject* cancel = childNamed(m_generatorWindow.get(), "buttonCancel"))
+        if (auto* cam = engine().findComponent<engine::UICamera>())
+            cam->setSelected(cancel->getComponent<engine::Control>());
+}
+
+std::string Manager::GeneratorConfiguration() const {
+    int v[GENERATOR_CHOICES] = {};
+    for (int i = 0; i < GENERATOR_CHOICES; ++i)
+        if (const TwoButtonSelectorManager* sel = m_generatorSelectors[static_cast<size_t>(i)].get())
+            v[i] = sel->GetSelection();
+    return scriptGeneratorSettings::GetSettingsAsString(v[GEN_SIZE], v[GEN_PLAYERS] + 2, v[GEN_THEME],
+                                                        v[GEN_GUN_TURRETS], v[GEN_ROCKET_TURRETS],
+                                                        v[GEN_UFOS]);
+}
+
+std::string Manager::GeneratorLevelName() const {
+    auto sel = [this](GeneratorChoice c) {
+        const TwoButtonSelectorManager* s = m_generatorSelectors[static_cast<size_t>(c)].get();
+        return s ? s->GetSelection() : 0;
+    };
+    return scriptGeneratorSettings::GetLevelName(sel(GEN_SIZE), sel(GEN_PLAYERS) + 2, sel(GEN_THEME));
+}
+
+void Manager::GeneratorGenerate() {
+    if (!IsGeneratorWindowOpen())
+        return;
+    setShown(m_generatorWindow.get(), false);
+    SelectLevel(m_levelSelectionRealLevelID, GeneratorLevelName(), m_rotate180Generator,
+                GeneratorConfiguration());
+}
+
+void Manager::GeneratorCancel() {
+    if (!IsGeneratorWindowOpen())
+        return;
+    setShown(m_generatorWindow.get(), false);
+    OpenLevelSelection(m_levelSelectionLevel, false);
 }
 
 void Manager::SelectLevel(int iD, const std::string& name, bool rotate180,

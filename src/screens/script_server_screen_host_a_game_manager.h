@@ -7,6 +7,7 @@
 // has ended.
 #include <array>
 #include <atomic>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "engine/core/object_ref.h"
 #include "engine/net/connection_error.h"
 #include "players/script_player_profiles.h"
+#include "world/level_thumbnail.h"
 
 namespace engine {
 class Button;
@@ -24,6 +26,7 @@ class CheckBox;
 class Control;
 class Label;
 class Slider;
+class Sprite;
 class TextField;
 }  // namespace engine
 class TwoButtonSelectorManager;
@@ -77,6 +80,9 @@ public:
     static std::string LevelIconName(int iD);
     // Header + ": \"" + the error's message + "\"".
     static std::string ConnectionErrorText(engine::ConnectionError error, std::string_view header);
+    // The AI pilots a hosted network match gets: the setting, as far as the player limit
+    // leaves room beside the host's own pilot.
+    static int HostAiPilots(int setting, int maxPlayers);
 
     // --- scene data
     engine::Ref<engine::Label> m_titleLabel;
@@ -87,6 +93,8 @@ public:
     std::array<engine::Ref<engine::Button>, SLOTS> m_levelButtons;
     std::array<engine::Ref<engine::GameObject>, SLOTS> m_rotate180Markers;
     engine::Ref<TwoButtonSelectorManager> m_locationSelector;
+    // How many AI pilots the host flies in a network match (shown in that role only).
+    engine::Ref<TwoButtonSelectorManager> m_aiPilotsSelector;
     engine::Ref<engine::GameObject> m_configPanel;
     // Where the rules panel sits; in match-making mode it moves aside for the server boxes.
     engine::Vec2 m_configPanelAt{-159, 54};
@@ -102,19 +110,52 @@ public:
     engine::Ref<engine::Label> m_levelSelectionNumber;
     engine::Ref<engine::Label> m_levelSelectionCategory;
     engine::Ref<engine::GameObject> m_levelSelectionIcon;  // named by LevelIconName
+    // The picture of the level under the cursor, and the note shown where there is none.
+    engine::Ref<engine::Sprite> m_levelSelectionThumbnail;
+    engine::Ref<engine::Label> m_levelSelectionThumbnailNote;
+    static constexpr int THUMBNAIL_WIDTH = 256;
+    static constexpr int THUMBNAIL_HEIGHT = 144;
     engine::Ref<engine::GameObject> m_busyBox;
+    engine::Ref<engine::GameObject> m_filterWindow;  // child "ButtonClose"
+    // The generator settings window (child "buttonCancel") and its six selectors, in the
+    // order of the settings text: size, players (index + 2), theme, gun turrets, rocket
+    // turrets, U.F.O.s.
+    enum GeneratorChoice {
+        GEN_SIZE = 0,
+        GEN_PLAYERS,
+        GEN_THEME,
+        GEN_GUN_TURRETS,
+        GEN_ROCKET_TURRETS,
+        GEN_UFOS,
+        GENERATOR_CHOICES
+    };
+    engine::Ref<engine::GameObject> m_generatorWindow;
+    std::array<engine::Ref<TwoButtonSelectorManager>, GENERATOR_CHOICES> m_generatorSelectors;
 
     void ButtonPressed(int iD);
-    void OpenLevelSelection(int slot);
+    // rememberFocus: false when coming back from the generator window, whose focus is not the
+    // one to return to.
+    void OpenLevelSelection(int slot, bool rememberFocus = true);
     void SelectLevel(int iD, const std::string& name, bool rotate180,
                      const std::string& generatorConfiguration);
     void ShowConnectionError(engine::ConnectionError error, std::string_view header);
     bool IsLevelSelectionOpen() const;
+    // Hosting a network match through a match-making server (the server boxes are open).
+    bool InMatchMakingMode() const;
+    bool IsGeneratorWindowOpen() const;
+    bool IsFilterWindowOpen() const;
+    // The generator window's choices as a settings text, and the level name they give.
+    std::string GeneratorConfiguration() const;
+    std::string GeneratorLevelName() const;
     bool IsPreparing() const { return m_levelDataCollectorThread.joinable(); }
     int SliderValueOf(SliderId slider) const;
     // The level under the level selection's cursor.
     int LevelUnderCursor() const { return m_levelSelectionRealLevelID; }
     const std::string& LevelUnderCursorName() const { return m_levelSelectionRealLevelName; }
+    // The level text a thumbnail is drawn from: none for the empty slot, an empty home-made
+    // slot and generator presets (whose cave is made anew for every match).
+    static std::optional<std::string> ThumbnailLevelString(int iD);
+    const LevelThumbnailCache& Thumbnails() const { return m_thumbnails; }
 
     ~scriptServerScreenHostAGameManager() override;
 
@@ -129,6 +170,11 @@ private:
     void MoveCategory(int step);
     void UseLevel(bool rotate180);
     void CloseLevelSelection();
+    void OpenGeneratorWindow();
+    void OpenFilterWindow();
+    void CloseFilterWindow();
+    void GeneratorGenerate();
+    void GeneratorCancel();
     void ShowRotateMarkers();
     void StartPreparation();
     void FinishStart();
@@ -142,6 +188,7 @@ private:
     std::vector<std::string> m_levelDataCategoryNames;
     std::vector<std::vector<scriptLevel>> m_levelDataLevels;
     int m_levelSelectionLevel = 0;
+    bool m_rotate180Generator = false;
     int m_levelSelectionCategoryID = 0;
     int m_levelSelectionLevelID = 0;
     int m_levelSelectionRealLevelID = 0;
@@ -150,6 +197,9 @@ private:
     float m_aiHostTimerS = 0.0f;
     int m_validLevelsNOld = -1;
     engine::Ref<engine::Control> m_previousFocus;
+
+    void ShowThumbnail(int iD);
+    LevelThumbnailCache m_thumbnails{THUMBNAIL_WIDTH, THUMBNAIL_HEIGHT};
 
     std::thread m_levelDataCollectorThread;
     std::atomic<bool> m_levelDataReady{false};

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "common/direct_address.h"
 #include "common/script_misc.h"
 #include "core/script_host_comment.h"
 #include "core/script_match_data.h"
@@ -9,12 +10,15 @@
 #include "engine/net/network.h"
 #include "engine/ui/label.h"
 #include "engine/ui/text_field.h"
+#include "engine/ui/ui_camera.h"
 #include "net/script_lan_sniffer.h"
 #include "net/script_network_manager.h"
 #include "players/script_save_game_manager.h"
 #include "screens/scene_names.h"
+#include "screens/script_selection_box_ui.h"
 #include "screens/script_server_screen_host_a_game_manager.h"
 #include "screens/scrollable_list.h"
+#include "screens/server_selection_boxes.h"
 #include "screens/two_button_selector_manager.h"
 
 using Manager = scriptServerScreenLookForAGameManager;
@@ -63,43 +67,33 @@ void Manager::ResetStatics() {
     sm_serverSelectionIndex = 0;
     sm_1stUpdate = true;
     sm_selectedHostData = {};
+    sm_versionInfoBoxTimerS = VERSION_INFO_SECONDS;
+}
+
+std::string Manager::VersionText() {
+    const std::string_view name = scriptNetworkManager::ROVOD_GAME_NAME;
+    size_t digits = name.size();
+    while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9')
+        --digits;
+    const std::string_view number = name.substr(digits);
+    if (number.empty())
+        return "VERSION ?";
+    return "VERSION " + std::string(number.substr(0, 1)) + (number.size() > 1 ? "." : "") +
+           std::string(number.substr(1));
+}
+
+std::string Manager::DirectAddress() const {
+    const int index = sm_serverSelectionIndex;
+    if (index < 0 || index >= scriptSaveGameManager::MY_DIRECT_CONNECT_SERVERS)
+        return {};
+    // What stands in the slot now, typed but not yet ended with Return included.
+    if (scriptSelectionBoxUI* box = ServerSelectionBoxes::Find(engine(), ServerSelectionBoxes::DIRECT))
+        return box->GetInputValue(index);
+    return scriptSaveGameManager::sm_myDirectConnectServerList[static_cast<size_t>(index)];
 }
 
 bool Manager::ParseDirectAddress(std::string_view text, std::string& host, int& port) {
-    port = DIRECT_CONNECT_PORT;
-    std::string_view portText;
-    if (!text.empty() && text.front() == '[') {
-        const size_t close = text.find(']');
-        if (close == std::string_view::npos)
-            return false;
-        host = std::string(text.substr(1, close - 1));
-        const std::string_view rest = text.substr(close + 1);
-        if (!rest.empty()) {
-            if (rest.front() != ':')
-                return false;
-            portText = rest.substr(1);
-        }
-    } else {
-        const size_t colon = text.find(':');
-        if (colon != std::string_view::npos && text.find(':', colon + 1) == std::string_view::npos) {
-            host = std::string(text.substr(0, colon));
-            portText = text.substr(colon + 1);
-            if (portText.empty())
-                return false;
-        } else {
-            host = std::string(text);  // a name, an IPv4 address or a bare IPv6 address
-        }
-    }
-    if (host.empty())
-        return false;
-    if (!portText.empty()) {
-        int value = 0;
-        const auto [p, ec] = std::from_chars(portText.data(), portText.data() + portText.size(), value);
-        if (ec != std::errc() || p != portText.data() + portText.size() || value < 1 || value > 65535)
-            return false;
-        port = value;
-    }
-    return true;
+    return ::ParseDirectAddress(text, DIRECT_CONNECT_PORT, host, port);
 }
 
 std::string Manager::PageLabel(int page, int perPage) {
@@ -117,7 +111,14 @@ std::string Manager::ItemText(const HostEntry& host) {
 }
 
 void Manager::awake() {
-    addMessageHandler("OnCancel", [this](const engine::MessageArg&) { ButtonPressed(BUTTON_BACK); });
+    addMessageHandler("OnCancel", [this](const engine::MessageArg&) {
+        if (IsFilterWindowOpen())
+            CloseFilterWindow();
+        else
+            ButtonPressed(BUTTON_BACK);
+    });
+    addMessageHandler("ButtonPressedFilterOpen", [this](const engine::MessageArg&) { OpenFilterWindow(); });
+    addMessageHandler("ButtonPressedFilterClose", [this](const engine::MessageArg&) { CloseFilterWindow(); });
     addMessageHandler("ButtonPressedNextMatchBatch", [this](const engine::MessageArg&) {
         ++m_matchBatchIndex;
         RebuildList();
@@ -137,9 +138,18 @@ void Manager::awake() {
         ButtonPressed(BUTTON_JOIN);
     });
     addMessageHandler("UpdateDirectConnectServerName", [this](const engine::MessageArg& arg) {
-        const auto* text = std::get_if<std::string>(&arg);
-        if (text && sm_mode == MODE_DIRECT_CONNECTION)
-            scriptSaveGameManager::ROVOD_UpdateDirectConnectServer(sm_serverSelectionIndex, *text);
+        ServerSelectionBoxes::UpdateDirectConnectServerName(engine(), engine::messageTexts(arg),
+                                                            sm_mode == MODE_DIRECT_CONNECTION);
+    });
+    addMessageHandler("SelectMatchMakingSystem", [this](const engine::MessageArg& arg) {
+        if (ServerSelectionBoxes::SelectMatchMakingSystem(engine(), engine::messageTexts(arg),
+                                                          sm_mode == MODE_MATCH_MAKING_SERVER))
+            RebuildList();
+    });
+    addMessageHandler("SelectAndUpdateMatchMakingPersonal", [this](const engine::MessageArg& arg) {
+        if (ServerSelectionBoxes::SelectAndUpdateMatchMakingPersonal(engine(), engine::messageTexts(arg),
+                                                                     sm_mode == MODE_MATCH_MAKING_SERVER))
+            RebuildList();
     });
 }
 
@@ -147,10 +157,9 @@ void Manager::start() {
     scriptMatchData::ResetPlayerList();
     if (auto* sel = m_locationSelector.get())
         sel->SetSelection(std::max(sm_mode, 0));
-    if (auto* in = m_directAddressInput.get())
-        in->setText(scriptSaveGameManager::sm_myDirectConnectServerList[static_cast<size_t>(
-            std::clamp(sm_serverSelectionIndex, 0, scriptSaveGameManager::MY_DIRECT_CONNECT_SERVERS - 1))]);
     setShown(m_errorBox.get(), false);
+    setShown(m_filterWindow.get(), false);
+    setShown(m_versionInfoBox.get(), sm_versionInfoBoxTimerS > 0.0f);
     sm_mode = sm_modePrevious == MODE_NONE ? MODE_LOCAL : sm_modePrevious;
     sm_modePrevious = MODE_NONE;
     ChangeMode();
@@ -165,12 +174,19 @@ void Manager::ChangeMode() {
         if (!scriptLANSniffer::ROVOD_StartSearching(scriptNetworkManager::ROVOD_GAME_NAME, error))
             scriptMisc::DebugLog("join screen: LAN search: " + error);
     }
-    if (auto* in = m_directAddressInput.get())
-        setShown(&in->gameObject(), sm_mode == MODE_DIRECT_CONNECTION);
+    ServerSelectionBoxes::RefreshDirect(engine(), sm_mode == MODE_DIRECT_CONNECTION);
+    ServerSelectionBoxes::RefreshMatchMaking(engine(), sm_mode == MODE_MATCH_MAKING_SERVER);
+    const bool listed = sm_mode == MODE_LOCAL || sm_mode == MODE_MATCH_MAKING_SERVER;
+    if (engine::GameObject* area = m_listArea.get()) {
+        setShown(area, listed);
+        engine::Vec3 at = area->transform().localPosition();
+        at.x = sm_mode == MODE_MATCH_MAKING_SERVER ? m_listAreaMatchMakingX : 0.0f;
+        area->transform().setLocalPosition(at);
+    }
     if (ScrollableListManager* list = m_list.get())
-        setShown(&list->gameObject(), sm_mode == MODE_LOCAL || sm_mode == MODE_MATCH_MAKING_SERVER);
+        setShown(&list->gameObject(), listed);
     if (auto* l = m_pageLabel.get())
-        setShown(&l->gameObject(), sm_mode == MODE_LOCAL || sm_mode == MODE_MATCH_MAKING_SERVER);
+        setShown(&l->gameObject(), listed);
     m_matchBatchIndex = 0;
     RebuildList();
 }
@@ -226,6 +242,11 @@ void Manager::update() {
     if (sm_1stUpdate) {
         sm_1stUpdate = false;
     }
+    if (sm_versionInfoBoxTimerS > 0.0f) {
+        sm_versionInfoBoxTimerS -= dt;
+        if (sm_versionInfoBoxTimerS <= 0.0f)
+            setShown(m_versionInfoBox.get(), false);
+    }
     if (auto* sel = m_locationSelector.get())
         sm_mode = sel->GetSelection();
     if (sm_mode != sm_modePrevious) {
@@ -257,9 +278,7 @@ engine::ConnectionError Manager::Join() {
         return engine::ConnectionError::ConnectionFailed;
     switch (sm_mode) {
         case MODE_DIRECT_CONNECTION: {
-            std::string text;
-            if (auto* in = m_directAddressInput.get())
-                text = in->text();
+            const std::string text = DirectAddress();
             if (text.empty())
                 return engine::ConnectionError::EmptyConnectTarget;
             std::string host;
@@ -267,6 +286,7 @@ engine::ConnectionError Manager::Join() {
             if (!ParseDirectAddress(text, host, port))
                 return engine::ConnectionError::IncorrectParameters;
             scriptSaveGameManager::ROVOD_UpdateDirectConnectServer(sm_serverSelectionIndex, text);
+            scriptSaveGameManager::ROVOD_SaveGame(engine(), false);
             return network->connect(host, port);
         }
         case MODE_LOCAL:
@@ -312,4 +332,33 @@ void Manager::ShowConnectionError(engine::ConnectionError error, std::string_vie
     if (auto* l = childLabel(*box, "text"))
         l->setText(scriptServerScreenHostAGameManager::ConnectionErrorText(error, header));
     m_errorBoxTimerS = ERROR_BOX_SECONDS;
+}
+
+bool Manager::IsFilterWindowOpen() const {
+    const engine::GameObject* w = m_filterWindow.get();
+    return w && w->activeSelf();
+}
+
+void Manager::OpenFilterWindow() {
+    engine::GameObject* w = m_filterWindow.get();
+    if (!w || IsFilterWindowOpen())
+        return;
+    auto* cam = engine().findComponent<engine::UICamera>();
+    m_previousFocus = engine::Ref<engine::Control>(cam ? cam->selected() : nullptr);
+    setShown(w, true);
+    if (engine::GameObject* close = scriptMisc::FindChildRecursive(w, "ButtonClose", false))
+        if (cam)
+            cam->setSelected(close->getComponent<engine::Control>());
+}
+
+void Manager::CloseFilterWindow() {
+    if (!IsFilterWindowOpen())
+        return;
+    // Hiding hands the check boxes to the settings; the list follows them.
+    setShown(m_filterWindow.get(), false);
+    scriptSaveGameManager::ROVOD_SaveGame(engine(), false);
+    if (auto* cam = engine().findComponent<engine::UICamera>())
+        if (engine::Control* c = m_previousFocus.get())
+            cam->setSelected(c);
+    RebuildList();
 }

@@ -14,6 +14,7 @@
 #include "net/host_entry.h"
 
 namespace engine {
+class Control;
 class Label;
 class TextField;
 }  // namespace engine
@@ -50,14 +51,25 @@ public:
     static std::string PageLabel(int page, int perPage);
     static std::string ItemTitle(const HostEntry& host);
     static std::string ItemText(const HostEntry& host);
+    // "VERSION 1.08": the digits that end the game type, the first before the point.
+    static std::string VersionText();
+    // The address that JOIN connects to in direct mode: the chosen slot's text.
+    std::string DirectAddress() const;
 
     // --- scene data
     engine::Ref<engine::GameObject> m_joinButton;
     engine::Ref<ScrollableListManager> m_list;
     engine::Ref<engine::Label> m_pageLabel;
     engine::Ref<TwoButtonSelectorManager> m_locationSelector;
-    engine::Ref<engine::GameObject> m_errorBox;  // child label "text"
-    engine::Ref<engine::TextField> m_directAddressInput;
+    engine::Ref<engine::GameObject> m_errorBox;      // child label "text"
+    engine::Ref<engine::GameObject> m_filterWindow;  // child "ButtonClose"
+    // The list with its page controls; it stands aside for the server boxes in match-making mode.
+    engine::Ref<engine::GameObject> m_listArea;
+    float m_listAreaMatchMakingX = 223.8f;
+    // Which version's matches are listed, shown for the first seconds of the process.
+    engine::Ref<engine::GameObject> m_versionInfoBox;
+    static constexpr float VERSION_INFO_SECONDS = 4.0f;
+    static inline float sm_versionInfoBoxTimerS = VERSION_INFO_SECONDS;
     // Makes one inactive list item with child labels "UILabel-Title" and "UILabel-Text".
     std::function<engine::GameObject&(engine::Engine&)> m_makeListItem;
     // The hosts of a mode; by default LAN discovery's and the match-making server's lists.
@@ -70,6 +82,9 @@ public:
     void RebuildList();
     void ChangeMode();
     void ShowConnectionError(engine::ConnectionError error, std::string_view header);
+    bool IsFilterWindowOpen() const;
+    void OpenFilterWindow();
+    void CloseFilterWindow();
 
 protected:
     void awake() override;
@@ -82,6 +97,7 @@ private:
 
     float m_matchWindowAutoRefreshTimerS = 0.0f;
     float m_errorBoxTimerS = 0.0f;
+    engine::Ref<engine::Control> m_previousFocus;
 };
 
 class scriptServerScreenLookForAGameButtons : public engine::Component {

@@ -367,14 +367,18 @@ TEST_F(PlayersTest, TypedTextOfAnyKindIsStoredExactly) {
     }
     Profiles::sm_levelNames[0] = names[5];
     Profiles::sm_levels[0] = "0;1;2;\"quoted\";[-]";
-    Manager::sm_myDirectConnectServerList[0] = names[3];
+    // Direct addresses are stored exactly too, but only addresses: one that is not (edited
+    // outside the game) is not taken back.
+    Manager::sm_myDirectConnectServerList[0] = "[fe80::1%eth0]:25010";
+    Manager::sm_myDirectConnectServerList[1] = names[3];
     saveAndRestart();
     for (size_t p = 0; p < Profiles::MAX_PROFILES; ++p) {
         EXPECT_EQ(Profiles::sm_names[p], names[p]);
     }
     EXPECT_EQ(Profiles::sm_levelNames[0], names[5]);
     EXPECT_EQ(Profiles::sm_levels[0], "0;1;2;\"quoted\";[-]");
-    EXPECT_EQ(Manager::sm_myDirectConnectServerList[0], names[3]);
+    EXPECT_EQ(Manager::sm_myDirectConnectServerList[0], "[fe80::1%eth0]:25010");
+    EXPECT_EQ(Manager::sm_myDirectConnectServerList[1], "");
 }
 
 TEST_F(PlayersTest, QualityLevelsAndWhatTheyGive) {

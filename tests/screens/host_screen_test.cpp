@@ -5,15 +5,20 @@
 #include "core/script_match_data.h"
 #include "engine/net/network.h"
 #include "engine/net/udp_socket.h"
+#include "engine/prefs/preference_store.h"
 #include "engine/ui/check_box.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/text_field.h"
 #include "menu_game_fixture.h"
 #include "net/script_lan_sniffer.h"
 #include "net/script_network_manager.h"
 #include "screens/play_type_selection_state.h"
 #include "screens/scene_names.h"
+#include "screens/script_selection_box_ui.h"
 #include "screens/script_server_screen_host_a_game_manager.h"
+#include "screens/server_selection_boxes.h"
 #include "screens/two_button_selector_manager.h"
 
 namespace menu_test {
@@ -181,10 +186,89 @@ TEST_F(HostScreen, LevelIconsAndTheCatalogueBrowsing) {
     host().gameObject().sendMessage("ButtonPressedLSPrevCategory", {});
     EXPECT_EQ(labelOf("labelCategory"), "GENERATOR");
     EXPECT_EQ(host().LevelUnderCursor(), LevelIds::LEVEL_GENERATOR_FIRST);
-    host().gameObject().sendMessage("ButtonPressedLSUse", {});
+}
+
+TEST_F(HostScreen, AGeneratorPresetPlaysWithTheCaveChosenInTheGeneratorWindow) {
+    openLocal();
+    key(SDL_SCANCODE_RETURN);  // the focus comes back on slot 1
+    key(SDL_SCANCODE_DOWN);
+    ASSERT_EQ(focus(), "buttonLevel2");
+    key(SDL_SCANCODE_RETURN);
+    host().gameObject().sendMessage("ButtonPressedLSPrevCategory", {});  // bonus
+    host().gameObject().sendMessage("ButtonPressedLSPrevCategory", {});  // generator
+    ASSERT_EQ(host().LevelUnderCursor(), LevelIds::LEVEL_GENERATOR_FIRST);
+    key(SDL_SCANCODE_RETURN);  // USE
+    ASSERT_TRUE(shown("generatorSettingsWindow"));
+    EXPECT_FALSE(shown("levelSelectionWindow"));
+    EXPECT_EQ(focus(), "buttonCancel");
+    EXPECT_EQ(host().GeneratorConfiguration(), Host::DEFAULT_GENERATOR_CONFIGURATION)
+        << "the usual cave first";
+
+    // Cancel goes back to the level selection of the same slot.
+    key(SDL_SCANCODE_RETURN);
+    EXPECT_FALSE(shown("generatorSettingsWindow"));
+    ASSERT_TRUE(shown("levelSelectionWindow"));
+    EXPECT_EQ(focus(), "ButtonLevel-USE");
+    key(SDL_SCANCODE_RIGHT);
+    key(SDL_SCANCODE_RETURN);  // USE TURNED
+    ASSERT_TRUE(shown("generatorSettingsWindow"));
+
+    key(SDL_SCANCODE_UP);  // U.F.O.s: none -> a few
+    key(SDL_SCANCODE_RIGHT);
+    for (int i = 0; i < 5; ++i)
+        key(SDL_SCANCODE_UP);
+    key(SDL_SCANCODE_RIGHT);  // size: medium -> large
+    for (int i = 0; i < 6; ++i)
+        key(SDL_SCANCODE_DOWN);
+    ASSERT_EQ(focus(), "buttonCancel");
+    key(SDL_SCANCODE_LEFT);
+    ASSERT_EQ(focus(), "buttonGenerate");
+    shot("host_screen_generator_window");
+    key(SDL_SCANCODE_RETURN);
+    EXPECT_FALSE(shown("generatorSettingsWindow"));
+    EXPECT_EQ(focus(), "buttonLevel2") << "the focus goes back to the slot";
     EXPECT_EQ(scriptMatchData::sm_levels[1], LevelIds::LEVEL_GENERATOR_FIRST);
-    EXPECT_FALSE(scriptMatchData::sm_levelGeneratorParameters[1].empty())
-        << "a generator preset is played with a configuration";
+    EXPECT_EQ(scriptMatchData::sm_levelGeneratorParameters[1], "2;4;0;1;1;1");
+    EXPECT_TRUE(scriptMatchData::sm_levelRotate180[1]);
+    EXPECT_EQ(labelOf("buttonLevel2"), "ALIEN WORLD / L");
+
+    // The slot's cave is what the window shows when it opens for that slot again.
+    host().ButtonPressed(Host::BUTTON_LEVEL_2);
+    host().gameObject().sendMessage("ButtonPressedLSUse", {});
+    EXPECT_EQ(host().GeneratorConfiguration(), "2;4;0;1;1;1");
+}
+
+TEST_F(HostScreen, TheLevelUnderTheCursorIsShownSmallAndEachPictureDrawnOnce) {
+    openLocal();
+    host().ButtonPressed(Host::BUTTON_LEVEL_1);
+    frame();
+    auto picture = [&] {
+        return e().find("levelThumbnail", true)->getComponent<engine::Sprite>()->texture();
+    };
+    ASSERT_TRUE(shown("levelThumbnail"));
+    const auto first = picture();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(host().Thumbnails().drawn(), 1);
+    host().gameObject().sendMessage("ButtonPressedLSNextLevel", {});
+    EXPECT_NE(picture(), first);
+    shot("host_screen_level_thumbnail");
+    host().gameObject().sendMessage("ButtonPressedLSPrevLevel", {});
+    EXPECT_EQ(picture(), first);
+    EXPECT_EQ(host().Thumbnails().drawn(), 2) << "the first level's picture came from the cache";
+
+    host().gameObject().sendMessage("ButtonPressedLSPrevCategory", {});  // bonus
+    EXPECT_TRUE(shown("levelThumbnail"));
+    host().gameObject().sendMessage("ButtonPressedLSPrevCategory", {});  // generator
+    EXPECT_FALSE(shown("levelThumbnail")) << "a generated cave is not known before the match";
+    EXPECT_EQ(labelOf("labelThumbnailNote"), "A NEW CAVE FOR EVERY MATCH");
+
+    // What each kind of level is drawn from.
+    scriptPlayerProfiles::sm_levels[2] = "aA;0;0;1;0;3;0;0;10;0;0;10;";
+    EXPECT_EQ(Host::ThumbnailLevelString(-3), scriptPlayerProfiles::sm_levels[2]) << "home-made slot 3";
+    EXPECT_FALSE(Host::ThumbnailLevelString(-4)) << "an empty home-made slot";
+    EXPECT_FALSE(Host::ThumbnailLevelString(LevelIds::LEVEL_NONE));
+    EXPECT_FALSE(Host::ThumbnailLevelString(LevelIds::LEVEL_GENERATOR_FIRST));
+    EXPECT_TRUE(Host::ThumbnailLevelString(LevelIds::LEVEL_BONUS_FIRST));
 }
 
 TEST_F(HostScreen, EmptySlotsHideTheStartButtonAndTheChoiceSurvivesLeaving) {
@@ -232,6 +316,47 @@ TEST_F(HostScreen, PortInputTakesOnlyPortsAndNamesAreKept) {
     host().gameObject().sendMessage("OnMessageDoChangeName", std::string("Cave Night"));
     EXPECT_EQ(Host::sm_matchName, "Cave Night");
     scriptNetworkManager::ROVOD_sm_serverPort = before;
+}
+
+TEST_F(HostScreen, TheHostsAiPilotsFitThePlayerLimitAndOnlyANetworkMatchHasThem) {
+    const struct {
+        int setting, maxPlayers, flown;
+    } kCases[] = {{0, 8, 0}, {3, 8, 3}, {5, 8, 3}, {3, 2, 1}, {2, 3, 2}, {-1, 8, 0}};
+    for (const auto& c : kCases)
+        EXPECT_EQ(Host::HostAiPilots(c.setting, c.maxPlayers), c.flown)
+            << c.setting << " of " << c.maxPlayers;
+    openLocal();
+    EXPECT_FALSE(shown("selectorAiPilots")) << "a local match has its opponents from the play type";
+}
+
+TEST_F(HostScreen, TheFilterWindowSetsWhoMayConnectAndKeepsIt) {
+    openLocal();
+    key(SDL_SCANCODE_RETURN);  // a key user: the focus comes back
+    camera()->setSelected(e().find("buttonFilter")->getComponent<engine::Control>());
+    key(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(shown("filterWindow"));
+    EXPECT_EQ(focus(), "ButtonClose");
+    EXPECT_EQ(labelOf("checkBoxMyCountry"),
+              "ONLY PLAYERS FROM MY COUNTRY (" + scriptNetworkManager::ROVOD_sm_countryCode + ")");
+    key(SDL_SCANCODE_UP);
+    ASSERT_EQ(focus(), "checkBoxMyOS");
+    key(SDL_SCANCODE_RETURN);
+    key(SDL_SCANCODE_DOWN);
+    ASSERT_EQ(focus(), "ButtonClose");
+    shot("host_screen_filter_window");
+    key(SDL_SCANCODE_RETURN);
+    EXPECT_FALSE(shown("filterWindow"));
+    EXPECT_TRUE(scriptSaveGameManager::sm_acceptConnectionsOnlyFromMyOS);
+    EXPECT_FALSE(scriptSaveGameManager::sm_acceptConnectionsOnlyFromMyCountry);
+    EXPECT_EQ(focus(), "buttonFilter") << "the focus goes back";
+
+    // Opened again it shows the settings; Escape closes it and leaves the screen be.
+    scriptSaveGameManager::sm_acceptConnectionsOnlyFromMyCountry = true;
+    host().gameObject().sendMessage("ButtonPressedFilterOpen");
+    EXPECT_TRUE(e().find("checkBoxMyCountry")->getComponent<engine::CheckBox>()->value());
+    key(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(shown("filterWindow"));
+    EXPECT_EQ(scene(), SceneNames::HOST_A_GAME);
 }
 
 TEST_F(HostScreen, ConnectionErrorsShowTheirMessageForFiveSeconds) {
@@ -310,6 +435,12 @@ TEST_F(HostAMatch, HostOnTheLocalNetworkStartsTheServerAndGoesOnToTheLobby) {
     const int port = freeLoopbackPort();
     host.gameObject().sendMessage("OnMessageDoChangePort", std::to_string(port));
     host.gameObject().sendMessage("OnMessageDoChangeName", std::string("Cave Night"));
+    // Two AI pilots fly beside the host's pilot, as --ai 2 would have them.
+    auto* ai = e().find("selectorAiPilots")->getComponent<TwoButtonSelectorManager>();
+    EXPECT_EQ(ai->GetSelection(), 0) << "none unless asked for";
+    ai->ButtonPressedNext();
+    ai->ButtonPressedNext();
+    frame();
     shot("host_a_match");
     host.ButtonPressed(Host::BUTTON_HOST);
     ASSERT_TRUE(reach(SceneNames::WAIT_SCREEN, 2000)) << scene();
@@ -317,7 +448,65 @@ TEST_F(HostAMatch, HostOnTheLocalNetworkStartsTheServerAndGoesOnToTheLobby) {
     ASSERT_NE(network, nullptr);
     EXPECT_TRUE(network->isServer());
     EXPECT_EQ(scriptMatchData::sm_matchName, "Cave Night");
+    EXPECT_EQ(PlayTypeSelectionState::sm_aiBotsCount, 2);
+    EXPECT_EQ(e().service<engine::PreferenceStore>()->getInt("matchHostAiPilots", -1), 2)
+        << "saved with the host's settings";
     network->disconnect();
+}
+
+}  // namespace
+}  // namespace menu_test
+
+namespace menu_test {
+namespace {
+
+using Save = scriptSaveGameManager;
+
+TEST_F(HostAMatch, MatchMakingModeOffersTheKnownServersAndTheUsersOwn) {
+    start({});
+    PlayTypeSelectionState::sm_mode = PlayTypeSelectionState::MODE_INTERNET;
+    Save::sm_myMatchMakingServerList[0] = "old.server";
+    e().loadScene(SceneNames::HOST_A_GAME);
+    ASSERT_TRUE(reach(SceneNames::HOST_A_GAME, 5));
+    frames(20);
+    auto* system = ServerSelectionBoxes::Find(e(), ServerSelectionBoxes::SYSTEM);
+    auto* personal = ServerSelectionBoxes::Find(e(), ServerSelectionBoxes::PERSONAL);
+    ASSERT_TRUE(system && personal);
+    EXPECT_TRUE(system->IsOpen()) << "a network match starts in match-making mode";
+    EXPECT_TRUE(personal->IsOpen());
+    EXPECT_EQ(system->GetInputValue(0), Save::sm_systemMatchMakingServerList[0]);
+    EXPECT_EQ(personal->GetInputValue(0), "old.server");
+    EXPECT_EQ(system->CurrentSelection(), 0) << "the first known server is the one in use";
+    EXPECT_FALSE(system->SlotInput(0)->interactable()) << "known servers' names are not edited";
+
+    // The user types an address into their second slot and ends it with Return.
+    const engine::Vec3 at = personal->SlotInput(1)->worldCenter();
+    clickAt(camera()->worldToScreen(at.xy()));
+    ASSERT_TRUE(personal->SlotInput(1)->editing());
+    typeText("my.cave-server.net");
+    key(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(Save::sm_myMatchMakingServerList[1], "my.cave-server.net");
+    EXPECT_EQ(Host::sm_selectedMatchMakingUser, 1);
+    EXPECT_EQ(Host::sm_selectedMatchMakingSystem, -1);
+    EXPECT_EQ(scriptNetworkManager::sm_nextServerMode, scriptNetworkManager::ServerMode::Personal);
+    EXPECT_EQ(scriptNetworkManager::sm_nextMatchMakingServerIndex, 1);
+    EXPECT_EQ(personal->CurrentSelection(), 1);
+    EXPECT_EQ(system->CurrentSelection(), -1) << "one server is in use: the other box lets go";
+    shot("host_a_match_match_making");
+
+    // What is no address is not taken.
+    personal->gameObject().sendMessage("OnSubmitSelectionName_02", std::string("no such;server"));
+    EXPECT_EQ(Save::sm_myMatchMakingServerList[2], "");
+    EXPECT_EQ(Host::sm_selectedMatchMakingUser, 1);
+
+    system->DoSelection(0);
+    EXPECT_EQ(Host::sm_selectedMatchMakingSystem, 0);
+    EXPECT_EQ(Host::sm_selectedMatchMakingUser, -1);
+
+    e().find("selectorLocation")->getComponent<TwoButtonSelectorManager>()->SetSelection(Host::MODE_LOCAL);
+    frames(2);
+    EXPECT_FALSE(system->IsOpen()) << "the local network needs no server";
+    EXPECT_FALSE(personal->IsOpen());
 }
 
 }  // namespace

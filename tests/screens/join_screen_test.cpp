@@ -2,20 +2,24 @@
 // joining by clicking an entry, the direct mode's address with or without a port, the error
 // box for a connect refused at once.
 #include "engine/net/udp_socket.h"
+#include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/text_field.h"
 #include "menu_game_fixture.h"
 #include "net/script_lan_sniffer.h"
 #include "net/script_network_manager.h"
 #include "screens/scene_names.h"
+#include "screens/script_selection_box_ui.h"
 #include "screens/script_server_screen_look_for_a_game_manager.h"
 #include "screens/scrollable_list.h"
+#include "screens/server_selection_boxes.h"
 #include "screens/two_button_selector_manager.h"
 
 namespace menu_test {
 namespace {
 
 using Join = scriptServerScreenLookForAGameManager;
+using Save = scriptSaveGameManager;
 constexpr int kSettleFrames = 20;
 
 uint16_t freeLoopbackPort() {
@@ -158,6 +162,9 @@ TEST_F(JoinScreen, DirectModeShowsTheJoinButtonAndTakesAPort) {
         {"host:12ab", false, "", 0},
         {":25002", false, "", 0},
         {"[::1", false, "", 0},
+        {"my cave", false, "", 0},
+        {"a;b:25002", false, "", 0},
+        {"[]:25002", false, "", 0},
     };
     for (const auto& a : kAddresses) {
         std::string host;
@@ -177,22 +184,96 @@ TEST_F(JoinScreen, DirectModeShowsTheJoinButtonAndTakesAPort) {
     frames(2);
     ASSERT_TRUE(e().find("buttonJoin"));
     EXPECT_FALSE(e().find("matchList"));
+    auto* direct = ServerSelectionBoxes::Find(e(), ServerSelectionBoxes::DIRECT);
+    ASSERT_TRUE(direct && direct->IsOpen());
     join().ButtonPressed(Join::BUTTON_JOIN);
     frame();
     EXPECT_EQ(errorText(), "Error connecting to the server: \"Empty connect target\"");
-    e().find("inputDirectAddress")->getComponent<engine::TextField>()->setText("127.0.0.1:99999");
+    direct->SetValue(0, "127.0.0.1:99999");
     join().ButtonPressed(Join::BUTTON_JOIN);
     frame();
     EXPECT_EQ(errorText(), "Error connecting to the server: \"Incorrect parameters\"");
+    EXPECT_EQ(Save::sm_myDirectConnectServerList[0], "") << "what is no address is not kept";
     for (int i = 0; i < 400 && e().find("errorBox"); ++i)
         frame();
     EXPECT_FALSE(e().find("errorBox")) << "the box goes after five seconds";
 
-    e().find("inputDirectAddress")
-        ->getComponent<engine::TextField>()
-        ->setText("127.0.0.1:" + std::to_string(freeLoopbackPort()));
+    // With the keys: the third slot's field, an address typed and ended with Return, then JOIN.
+    camera()->setSelected(direct->SlotButton(0));
+    key(SDL_SCANCODE_DOWN);
+    key(SDL_SCANCODE_DOWN);
+    key(SDL_SCANCODE_LEFT);
+    ASSERT_EQ(camera()->selected(), direct->SlotInput(2));
+    key(SDL_SCANCODE_RETURN);
+    const std::string address = "127.0.0.1:" + std::to_string(freeLoopbackPort());
+    typeText(address.c_str());
+    key(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(Join::sm_serverSelectionIndex, 2);
+    EXPECT_EQ(Save::sm_myDirectConnectServerList[2], address) << "kept for the next time";
+    EXPECT_EQ(direct->CurrentSelection(), 2);
+    shot("join_screen_direct");
     join().ButtonPressed(Join::BUTTON_JOIN);
     EXPECT_TRUE(reach(SceneNames::WAIT_SCREEN, 5));
+}
+
+TEST_F(JoinScreen, AGamepadAloneJoinsASavedDirectAddress) {
+    const std::string address = "127.0.0.1:" + std::to_string(freeLoopbackPort());
+    Save::sm_myDirectConnectServerList[1] = address;
+    // Back on the screen after joining from direct mode.
+    Join::sm_mode = Join::sm_modePrevious = Join::MODE_DIRECT_CONNECTION;
+    open({});
+    attachPad();
+    auto* direct = ServerSelectionBoxes::Find(e(), ServerSelectionBoxes::DIRECT);
+    ASSERT_TRUE(direct && direct->IsOpen());
+    EXPECT_EQ(direct->GetInputValue(1), address);
+    pad(SDL_CONTROLLER_BUTTON_A);  // shows where the focus is: the location selector
+    // Down from the selector into the addresses (a slot's field first), then right to USE.
+    for (int i = 0; i < 4 && !focusIsIn("slot_01"); ++i)
+        pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    if (camera()->selected() == direct->SlotInput(1))
+        pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    ASSERT_EQ(camera()->selected(), direct->SlotButton(1)) << focus();
+    pad(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(Join::sm_serverSelectionIndex, 1);
+    EXPECT_EQ(direct->CurrentSelection(), 1);
+    for (int i = 0; i < 6 && focusIsIn(ServerSelectionBoxes::DIRECT); ++i)
+        pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    for (int i = 0; i < 3 && focus() != "buttonJoin"; ++i)
+        pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    ASSERT_EQ(focus(), "buttonJoin");
+    pad(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_TRUE(reach(SceneNames::WAIT_SCREEN, 5));
+}
+
+TEST_F(JoinScreen, MatchMakingModeShowsTheServerBoxesBesideTheListAndTheVersionGoesAfterFourSeconds) {
+    EXPECT_EQ(Join::VersionText(), "VERSION 1.08");
+    open({});
+    EXPECT_TRUE(e().find("versionInfoBox"));
+    e().find("selectorLocation")
+        ->getComponent<TwoButtonSelectorManager>()
+        ->SetSelection(Join::MODE_MATCH_MAKING_SERVER);
+    frames(2);
+    auto* system = ServerSelectionBoxes::Find(e(), ServerSelectionBoxes::SYSTEM);
+    auto* personal = ServerSelectionBoxes::Find(e(), ServerSelectionBoxes::PERSONAL);
+    EXPECT_TRUE(system->IsOpen());
+    EXPECT_TRUE(personal->IsOpen());
+    EXPECT_FALSE(ServerSelectionBoxes::Find(e(), ServerSelectionBoxes::DIRECT)->IsOpen());
+    EXPECT_FLOAT_EQ(e().find("matchListArea")->transform().localPosition().x, 223.8f);
+    shot("join_screen_match_making");
+    personal->gameObject().sendMessage("OnButtonMessageSelection_01");
+    EXPECT_EQ(scriptServerScreenHostAGameManager::sm_selectedMatchMakingUser, -1)
+        << "an empty slot names no server";
+    personal->UpdateSelectionName(1, "my.server");
+    EXPECT_EQ(scriptServerScreenHostAGameManager::sm_selectedMatchMakingUser, 1);
+    EXPECT_EQ(system->CurrentSelection(), -1);
+    for (int i = 0; i < 300 && e().find("versionInfoBox"); ++i)
+        frame();
+    EXPECT_FALSE(e().find("versionInfoBox"));
+
+    e().find("selectorLocation")->getComponent<TwoButtonSelectorManager>()->SetSelection(Join::MODE_LOCAL);
+    frames(2);
+    EXPECT_FALSE(system->IsOpen());
+    EXPECT_FLOAT_EQ(e().find("matchListArea")->transform().localPosition().x, 0.0f);
 }
 
 }  // namespace

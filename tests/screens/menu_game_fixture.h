@@ -114,6 +114,14 @@ protected:
         frame();
         frame();  // screens read what the release did in the next frame
     }
+    // Typed text, as the platform's text input delivers it.
+    void typeText(const char* utf8) {
+        SDL_Event ev{};
+        ev.type = SDL_TEXTINPUT;
+        SDL_strlcpy(ev.text.text, utf8, sizeof(ev.text.text));
+        push(ev);
+        frame();
+    }
     void attachPad() { ASSERT_EQ(engine::detail::attachController(input(), kPad, nullptr), 1); }
     void pad(SDL_GameControllerButton b) {
         push(input_test::padButtonEvent(kPad, b, true));
