@@ -1,0 +1,402 @@
+// The level editor in the whole game, driven by SDL events as a player drives it: building a
+// small cave, test play and back, saving, clearing, loading, undo and redo, and the editing
+// rules that matter (pending adds, picking in add mode, the drag threshold, zoom limits, type
+// wraps, Delete held, test play without a player spawn point, empty slots, --edit files).
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "../screens/menu_game_fixture.h"
+#include "common/identifiers/scene_tags.h"
+#include "editor/editor_level_check.h"
+#include "editor/editor_level_file.h"
+#include "editor/editor_undo_history.h"
+#include "editor/script_editor_controller.h"
+#include "editor/script_editor_polygon.h"
+#include "editor/script_editor_ui.h"
+#include "engine/device/device.h"
+#include "players/script_player_profiles.h"
+#include "world/script_base.h"
+#include "world/script_decoration.h"
+#include "world/script_editor_physics_object.h"
+#include "world/script_spawn_point.h"
+
+namespace menu_test {
+namespace {
+
+using C = scriptEditorController;
+
+class EditorScene : public MenuGame {
+protected:
+    void SetUp() override {
+        MenuGame::SetUp();
+        C::ResetEditorStatics();
+    }
+    void TearDown() override {
+        MenuGame::TearDown();
+        C::ResetEditorStatics();
+    }
+    void open(const std::string& editFile = {}) {
+        app::AppOptions o;
+        o.scene = std::string(SceneNames::EDITOR);
+        o.editFile = editFile;
+        start(o);
+        frames(5);
+        ASSERT_EQ(scene(), SceneNames::EDITOR);
+    }
+    C& editor() { return *C::sm_this; }
+    scriptEditorUI& panel() { return *scriptEditorUI::sm_this; }
+    std::string level() { return editor().GetLevelString(); }
+
+    engine::Vec2 pixelAt(engine::Vec2 world) {
+        engine::Camera* cam = editor().m_camera.get();
+        cam->setScreenSize(1280, 720);
+        return cam->worldToScreen({world.x, world.y, 0.0f});
+    }
+    // A tap on the level, then the frames a pending add waits.
+    void tap(engine::Vec2 world) {
+        clickAt(pixelAt(world));
+        frames(C::ADD_OBJECT_DELAY_FRAMES + 2);
+    }
+    void move(engine::Vec2 pixel) {
+        push(input_test::mouseMotionEvent(static_cast<int>(pixel.x), static_cast<int>(pixel.y)));
+        frame();
+    }
+    void ctrlKey(SDL_Scancode s, bool shift = false) {
+        push(input_test::keyEvent(SDL_SCANCODE_LCTRL, true));
+        if (shift)
+            push(input_test::keyEvent(SDL_SCANCODE_LSHIFT, true));
+        push(input_test::keyEvent(s, true));
+        frame();
+        push(input_test::keyEvent(s, false));
+        if (shift)
+            push(input_test::keyEvent(SDL_SCANCODE_LSHIFT, false));
+        push(input_test::keyEvent(SDL_SCANCODE_LCTRL, false));
+        frames(2);
+    }
+    size_t count(std::string_view tag) {
+        std::vector<engine::GameObject*> out;
+        e().findObjectsWithTag(tag, out);
+        return out.size();
+    }
+    template <typename T>
+    T* first(std::string_view tag) {
+        std::vector<engine::GameObject*> out;
+        e().findObjectsWithTag(tag, out);
+        return out.empty() ? nullptr : out.front()->getComponent<T>();
+    }
+    // How many records of this tag the level string holds.
+    static size_t records(const std::string& level, const std::string& tag) {
+        size_t n = 0;
+        std::stringstream words(level);
+        for (std::string w; std::getline(words, w, ';');)
+            n += w == tag;
+        return n;
+    }
+
+    // A five-vertex polygon, two player spawn points, a base, a gun turret and a decoration.
+    void buildSmallCave() {
+        click("buttonPolygon");
+        const engine::Vec2 outline[] = {{-600, -900}, {600, -900}, {800, -300}, {0, 0}, {-800, -300}};
+        for (engine::Vec2 p : outline)
+            tap(p);
+        click("buttonSpawn");
+        tap({-1400, 700});
+        tap({1400, 700});
+        click("buttonBase");
+        tap({0, 500});
+        click("buttonPhysics");
+        tap({-1500, -800});
+        click("buttonSelect");
+        tap({-1500, -800});
+        for (int i = 0; i < 3; ++i)  // rock, U.F.O., rocket turret, gun turret
+            click("buttonTypePrev");
+        click("buttonDecorations");
+        tap({1500, -800});
+        click("buttonSelect");
+    }
+};
+
+TEST_F(EditorScene, BuiltCaveSurvivesTestPlaySaveClearLoadAndUndoRedoBothWays) {
+    open();
+    const std::string empty = level();
+    buildSmallCave();
+    auto* polygon = first<scriptEditorPolygon>(SceneTags::TAG_POLYGON);
+    ASSERT_NE(polygon, nullptr);
+    EXPECT_EQ(polygon->LiveVertices().size(), 5u);
+    EXPECT_TRUE(polygon->m_land);
+    auto* turret = first<scriptEditorPhysicsObject>(SceneTags::TAG_PHYSICS_OBJECT);
+    ASSERT_NE(turret, nullptr);
+    EXPECT_EQ(turret->m_type, scriptEditorPhysicsObject::TYPE_TURRET_GUN);
+    const std::string cave = level();
+    EXPECT_EQ(records(cave, "aA"), 1u);
+    EXPECT_EQ(records(cave, "a1+"), 2u);
+    EXPECT_EQ(records(cave, "a2"), 1u);
+    EXPECT_EQ(records(cave, "a3+"), 1u);
+    EXPECT_EQ(records(cave, "a4"), 1u);
+    shot("editor_cave");
+
+    click("buttonTest");
+    ASSERT_TRUE(reach(SceneNames::TEST_LEVEL, 30));
+    frames(90);
+    EXPECT_EQ(count(SceneTags::TAG_LAND), 1u);  // the cave is flown, with one pilot
+    EXPECT_EQ(count(SceneTags::TAG_PLAYER), 1u);
+    key(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(reach(SceneNames::EDITOR, 60));
+    frames(3);
+    EXPECT_EQ(level(), cave);
+
+    panel().SaveLevel({"2", "MY CAVE"});
+    EXPECT_EQ(scriptPlayerProfiles::sm_levelNames[2], "MY CAVE");
+    EXPECT_EQ(scriptPlayerProfiles::sm_levels[2], cave);
+    EXPECT_EQ(e().service<engine::Device>()->clipboardText(), cave);
+    click("buttonClear");
+    click("buttonOk");
+    EXPECT_EQ(count(SceneTags::TAG_POLYGON), 0u);
+    EXPECT_EQ(records(level(), "a1+"), 0u);
+    panel().LoadLevel({"2", "MY CAVE"});
+    frames(2);
+    EXPECT_EQ(level(), cave);
+
+    int undos = 0;
+    for (; undos < 300 && editor().sm_history.undoSteps() > 0; ++undos)
+        ctrlKey(SDL_SCANCODE_Z);
+    EXPECT_GE(undos, 10);  // every object and vertex was a step of its own
+    EXPECT_EQ(level(), empty);
+    for (int i = 0; i < 300 && editor().sm_history.redoSteps() > 0; ++i)
+        ctrlKey(i % 2 ? SDL_SCANCODE_Y : SDL_SCANCODE_Z, i % 2 == 0);
+    EXPECT_EQ(level(), cave);
+}
+
+TEST_F(EditorScene, PendingAddWaitsSixFramesAndAButtonOrAnObjectStopsIt) {
+    open();
+    click("buttonSpawn");
+    // A button pressed within the six frames cancels the add.
+    clickAt(pixelAt({0, 0}));
+    click("buttonZoomIn");
+    frames(10);
+    EXPECT_EQ(count(SceneTags::TAG_SPAWN_POINT), 0u);
+    // The add comes on the seventh frame after the press.
+    push(input_test::mouseMotionEvent(static_cast<int>(pixelAt({0, 0}).x),
+                                      static_cast<int>(pixelAt({0, 0}).y)));
+    push(input_test::mouseButtonEvent(SDL_BUTTON_LEFT, true, static_cast<int>(pixelAt({0, 0}).x),
+                                      static_cast<int>(pixelAt({0, 0}).y)));
+    frame();
+    push(input_test::mouseButtonEvent(SDL_BUTTON_LEFT, false, static_cast<int>(pixelAt({0, 0}).x),
+                                      static_cast<int>(pixelAt({0, 0}).y)));
+    frames(6);
+    EXPECT_EQ(count(SceneTags::TAG_SPAWN_POINT), 0u);
+    frame();
+    EXPECT_EQ(count(SceneTags::TAG_SPAWN_POINT), 1u);
+    // A tap on an object in add mode selects it and leaves add mode.
+    tap({0, 0});
+    EXPECT_EQ(count(SceneTags::TAG_SPAWN_POINT), 1u);
+    EXPECT_EQ(editor().m_mode, C::MODE_SELECT);
+    ASSERT_TRUE(editor().m_selectedObject);
+    EXPECT_TRUE(editor().m_selectedObject->compareTag(SceneTags::TAG_SPAWN_POINT));
+}
+
+TEST_F(EditorScene, DragStartsOnlyPastTenPixels) {
+    open();
+    click("buttonSpawn");
+    tap({0, 0});
+    click("buttonSelect");
+    const engine::Vec2 p = pixelAt({0, 0});
+    push(input_test::mouseMotionEvent(static_cast<int>(p.x), static_cast<int>(p.y)));
+    push(input_test::mouseButtonEvent(SDL_BUTTON_LEFT, true, static_cast<int>(p.x), static_cast<int>(p.y)));
+    frame();
+    auto* spawn = first<scriptSpawnPoint>(SceneTags::TAG_SPAWN_POINT);
+    ASSERT_NE(spawn, nullptr);
+    move({p.x + 8, p.y + 5});
+    EXPECT_FLOAT_EQ(spawn->transform().position().x, 0.0f);
+    move({p.x + 40, p.y});
+    move({p.x + 60, p.y});
+    EXPECT_GT(spawn->transform().position().x, 100.0f);
+    push(input_test::mouseButtonEvent(SDL_BUTTON_LEFT, false, static_cast<int>(p.x + 60),
+                                      static_cast<int>(p.y)));
+    frames(2);
+    EXPECT_FALSE(editor().m_movingObject);
+    // The whole drag is one undo step.
+    ctrlKey(SDL_SCANCODE_Z);
+    EXPECT_FLOAT_EQ(first<scriptSpawnPoint>(SceneTags::TAG_SPAWN_POINT)->transform().position().x, 0.0f);
+}
+
+TEST_F(EditorScene, ZoomStaysWithinLimitsWithButtonsAndWheel) {
+    open();
+    editor().CameraZoom(-100000.0f);
+    EXPECT_FLOAT_EQ(editor().ViewHalfHeight(), C::ZOOM_MIN);
+    move(pixelAt({0, 0}));
+    for (int i = 0; i < 40; ++i) {
+        SDL_Event wheel{};
+        wheel.type = SDL_MOUSEWHEEL;
+        wheel.wheel.y = -1;
+        wheel.wheel.preciseY = -1.0f;
+        push(wheel);
+        frame();
+    }
+    EXPECT_FLOAT_EQ(editor().ViewHalfHeight(), C::ZOOM_MAX);
+    EXPECT_FLOAT_EQ(editor().m_camera->orthographicSize(), C::ZOOM_MAX);
+}
+
+TEST_F(EditorScene, TypeChangesWrapAndKeepTheObject) {
+    open();
+    click("buttonDecorations");
+    tap({-1000, 0});
+    click("buttonSelect");
+    tap({-1000, 0});
+    for (int i = 0; i < 11; ++i)
+        click("buttonTypeNext");
+    auto* decoration = editor().m_selectedObject->getComponent<scriptDecoration>();
+    ASSERT_NE(decoration, nullptr);
+    EXPECT_EQ(decoration->m_type, 11);
+    click("buttonTypeNext");
+    decoration = editor().m_selectedObject->getComponent<scriptDecoration>();
+    EXPECT_EQ(decoration->m_type, 0);
+    EXPECT_EQ(count(SceneTags::TAG_DECORATION), 1u);
+    EXPECT_FLOAT_EQ(decoration->transform().position().x, -1000.0f);
+
+    click("buttonBase");
+    tap({1000, 0});
+    click("buttonSelect");
+    tap({1000, 0});
+    ASSERT_TRUE(editor().m_selectedObject->compareTag(SceneTags::TAG_BASE));
+    click("buttonTypePrev");
+    auto* base = editor().m_selectedObject->getComponent<scriptBase>();
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->m_type, scriptBase::TYPE_REPAIR_SHOP);
+    EXPECT_EQ(count(SceneTags::TAG_BASE), 1u);
+    EXPECT_EQ(count(SceneTags::TAG_BASE_BUILDING), 1u);
+}
+
+TEST_F(EditorScene, DeleteHeldRemovesEveryObjectPassedOver) {
+    open();
+    click("buttonSpawn");
+    for (float x : {-1000.0f, 0.0f, 1000.0f})
+        tap({x, 0});
+    tap({0, 1000});
+    click("buttonSelect");
+    ASSERT_EQ(count(SceneTags::TAG_SPAWN_POINT), 4u);
+    move(pixelAt({-1000, 0}));
+    push(input_test::keyEvent(SDL_SCANCODE_DELETE, true));
+    for (float x = -1000.0f; x <= 1000.0f; x += 100.0f)
+        move(pixelAt({x, 0}));
+    push(input_test::keyEvent(SDL_SCANCODE_DELETE, false));
+    frames(2);
+    EXPECT_EQ(count(SceneTags::TAG_SPAWN_POINT), 1u);
+}
+
+TEST_F(EditorScene, TestPlayNeedsAPlayerSpawnPoint) {
+    open();
+    click("buttonSpawn");
+    tap({-500, 0});
+    tap({500, 0});
+    click("buttonSelect");
+    tap({-500, 0});
+    click("buttonTypeNext");  // U.F.O. spawn point
+    tap({500, 0});
+    click("buttonTypeNext");
+    click("buttonTest");
+    frames(5);
+    EXPECT_EQ(scene(), SceneNames::EDITOR);
+    EXPECT_EQ(editor().m_noteTitle, "ERROR");
+    EXPECT_EQ(editor().m_noteText, "The level has no player spawn points!");
+}
+
+TEST_F(EditorScene, LoadingAnEmptySlotAsksFirstAndCancelKeepsTheLevel) {
+    open();
+    click("buttonSpawn");
+    tap({0, 0});
+    click("buttonSelect");
+    const std::string before = level();
+    panel().LoadLevel({"9", ""});  // no name and past the built-in levels: nothing there
+    frames(2);
+    EXPECT_EQ(level(), before);
+    ASSERT_TRUE(panel().WindowOpen());
+    click("buttonCancel");
+    EXPECT_FALSE(panel().WindowOpen());
+    EXPECT_EQ(level(), before);
+    // An empty slot below ten with no name is the built-in level of that number.
+    panel().LoadLevel({"3", ""});
+    frames(2);
+    EXPECT_FALSE(panel().WindowOpen());
+    EXPECT_NE(level(), before);
+    EXPECT_GT(count(SceneTags::TAG_POLYGON), 0u);
+    // Bad messages change nothing.
+    const std::string loaded = level();
+    panel().LoadLevel({"x", "A"});
+    panel().LoadLevel({"4"});
+    EXPECT_EQ(level(), loaded);
+}
+
+TEST_F(EditorScene, EditFileOpensAndCtrlSWritesItBack) {
+    const std::string path = (m_dir / "cave.txt").string();
+    {
+        std::ofstream f(path);
+        f << "cam;0;0;1600;scr;1;0;gra;30;bim;1;bgm;2;a1+;100;200;0;\n";
+    }
+    open(path);
+    EXPECT_EQ(count(SceneTags::TAG_SPAWN_POINT), 1u);
+    EXPECT_EQ(C::sm_gravity, 30.0f);
+    click("buttonSpawn");
+    tap({-900, 0});
+    ctrlKey(SDL_SCANCODE_S);
+    std::string text, error;
+    ASSERT_TRUE(EditorLevelFile::Read(path, text, error)) << error;
+    EXPECT_EQ(text, level());
+    EXPECT_EQ(records(text, "a1+"), 2u);
+}
+
+TEST(EditorLevelFile, AFailedSaveLeavesTheOldFileWhole) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("cavewing-editfile-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "level.txt").string();
+    std::string error, text;
+    ASSERT_TRUE(EditorLevelFile::WriteAtomically(path, "old", error)) << error;
+    // A directory where the file should go: the rename fails, the temporary file goes away.
+    const std::string blocked = (dir / "blocked").string();
+    std::filesystem::create_directories(dir / "blocked" / "inside");
+    EXPECT_FALSE(EditorLevelFile::WriteAtomically(blocked, "new", error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(EditorLevelFile::WriteAtomically((dir / "missing" / "x.txt").string(), "new", error));
+    ASSERT_TRUE(EditorLevelFile::Read(path, text, error));
+    EXPECT_EQ(text, "old");
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir))
+        ++files;
+    EXPECT_EQ(files, 2u);  // level.txt and blocked/, no temporary left
+    std::filesystem::remove_all(dir);
+}
+
+TEST(EditorUndoHistory, KeepsTheLimitDropsRedoOnANewStepAndIgnoresNoChange) {
+    EditorUndoHistory h(3);
+    h.reset("0");
+    for (const char* s : {"1", "2", "3", "4"})
+        EXPECT_TRUE(h.push(s));
+    EXPECT_FALSE(h.push("4"));
+    EXPECT_EQ(h.undoSteps(), 3u);  // "0" fell out
+    EXPECT_EQ(*h.undo(), "3");
+    EXPECT_EQ(*h.undo(), "2");
+    EXPECT_EQ(*h.undo(), "1");
+    EXPECT_EQ(h.undo(), nullptr);
+    EXPECT_EQ(*h.redo(), "2");
+    EXPECT_TRUE(h.push("x"));
+    EXPECT_EQ(h.redo(), nullptr);
+    EXPECT_EQ(*h.undo(), "2");
+}
+
+TEST(EditorLevelCheck, RefusedLevelsNameTheFaultAndLeaveTheSettings) {
+    C::ResetStatics();
+    C::sm_gravity = 12.0f;
+    std::string error;
+    EXPECT_TRUE(EditorLevelCheck::Loads("cam;0;0;1600;gra;30;a1+;0;0;0;", error)) << error;
+    EXPECT_FALSE(EditorLevelCheck::Loads("gra;30;a1+;0;zero;0;", error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(C::sm_gravity, 12.0f);
+    C::ResetStatics();
+}
+
+}  // namespace
+}  // namespace menu_test
