@@ -27,20 +27,30 @@ constexpr int kWindowDepth = 20;
 // browse, and what to do with it.
 void buildLevelSelection(engine::Engine& e, engine::GameObject& root, engine::GameObject& target,
                          Screen& screen) {
-    engine::GameObject& panel = menu::modalPanel(e, root, "levelSelectionWindow", kWindowDepth, {640, 420});
+    engine::GameObject& panel = menu::modalPanel(e, root, "levelSelectionWindow", kWindowDepth, {640, 540});
     engine::GameObject& w = *panel.children().back();
-    menu::title(w, "CHOOSE A LEVEL", {0, 170}, 32.0f);
-    engine::Label& category = menu::caption(w, "labelCategory", "", {0, 110}, 24.0f);
-    engine::Label& name = engine::makeLabel(w, "labelLevelName", "", 28.0f, {0, 50});
+    menu::title(w, "CHOOSE A LEVEL", {0, 230}, 32.0f);
+    engine::Label& category = menu::caption(w, "labelCategory", "", {0, 170}, 24.0f);
+    engine::Label& name = engine::makeLabel(w, "labelLevelName", "", 28.0f, {0, 112});
     name.setColor(menu::kValue);
-    engine::Label& number = menu::caption(w, "labelLevelNumber", "", {0, 5}, 20.0f);
+    engine::Label& number = menu::caption(w, "labelLevelNumber", "", {0, 72}, 20.0f);
     engine::GameObject& icon = e.createObject("00", &w);
     icon.transform().setLocalPosition({0, -40, 0});
+    // The level under the cursor, drawn small, on a frame.
+    const Vec2 thumbSize{static_cast<float>(Screen::THUMBNAIL_WIDTH),
+                         static_cast<float>(Screen::THUMBNAIL_HEIGHT)};
+    engine::makeSprite(w, "levelThumbnailFrame", thumbSize + Vec2{8, 8}, menu::kCaption, {0, -45});
+    engine::Sprite& thumb = engine::makeSprite(w, "levelThumbnail", thumbSize, {1, 1, 1, 1}, {0, -45});
+    thumb.setDepth(1);
+    engine::Label& note = menu::caption(w, "labelThumbnailNote", "", {0, -45}, 20.0f);
+    note.setDepth(2);
     screen.m_levelSelectionWindow = engine::Ref<engine::GameObject>(&panel);
     screen.m_levelSelectionName = engine::Ref<engine::Label>(&name);
     screen.m_levelSelectionNumber = engine::Ref<engine::Label>(&number);
     screen.m_levelSelectionCategory = engine::Ref<engine::Label>(&category);
     screen.m_levelSelectionIcon = engine::Ref<engine::GameObject>(&icon);
+    screen.m_levelSelectionThumbnail = engine::Ref<engine::Sprite>(&thumb);
+    screen.m_levelSelectionThumbnailNote = engine::Ref<engine::Label>(&note);
 
     const struct {
         const char* name;
@@ -48,14 +58,14 @@ void buildLevelSelection(engine::Engine& e, engine::GameObject& root, engine::Ga
         Vec2 size, at;
         const char* message;
     } kButtons[] = {
-        {"ButtonCategory-PREV", "<", {56, 48}, {-250, 110}, "ButtonPressedLSPrevCategory"},
-        {"ButtonCategory-NEXT", ">", {56, 48}, {250, 110}, "ButtonPressedLSNextCategory"},
-        {"ButtonLevel-PREV", "<", {56, 48}, {-250, 50}, "ButtonPressedLSPrevLevel"},
-        {"ButtonLevel-NEXT", ">", {56, 48}, {250, 50}, "ButtonPressedLSNextLevel"},
-        {"ButtonLevel-USE", "USE", {130, 54}, {-225, -140}, "ButtonPressedLSUse"},
-        {"ButtonLevel-180", "USE TURNED", {170, 54}, {-70, -140}, "ButtonPressedLS180"},
-        {"ButtonLevel-NONE", "NONE", {120, 54}, {80, -140}, "ButtonPressedLSNone"},
-        {"ButtonLevel-CANCEL", "CANCEL", {130, 54}, {225, -140}, "ButtonPressedLSCancel"},
+        {"ButtonCategory-PREV", "<", {56, 48}, {-250, 170}, "ButtonPressedLSPrevCategory"},
+        {"ButtonCategory-NEXT", ">", {56, 48}, {250, 170}, "ButtonPressedLSNextCategory"},
+        {"ButtonLevel-PREV", "<", {56, 48}, {-250, 112}, "ButtonPressedLSPrevLevel"},
+        {"ButtonLevel-NEXT", ">", {56, 48}, {250, 112}, "ButtonPressedLSNextLevel"},
+        {"ButtonLevel-USE", "USE", {130, 54}, {-225, -200}, "ButtonPressedLSUse"},
+        {"ButtonLevel-180", "USE TURNED", {170, 54}, {-70, -200}, "ButtonPressedLS180"},
+        {"ButtonLevel-NONE", "NONE", {120, 54}, {80, -200}, "ButtonPressedLSNone"},
+        {"ButtonLevel-CANCEL", "CANCEL", {130, 54}, {225, -200}, "ButtonPressedLSCancel"},
     };
     engine::Button* made[std::size(kButtons)] = {};
     for (size_t i = 0; i < std::size(kButtons); ++i) {

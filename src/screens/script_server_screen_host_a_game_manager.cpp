@@ -6,6 +6,7 @@
 
 #include "common/identifiers/level_ids.h"
 #include "common/script_misc.h"
+#include "core/script_level_data.h"
 #include "core/script_match_data.h"
 #include "engine/core/engine.h"
 #include "engine/ui/button.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/control.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/text_field.h"
 #include "engine/ui/ui_camera.h"
 #include "net/script_network_manager.h"
@@ -477,6 +479,34 @@ void Manager::ShowLevelUnderCursor() {
         l->setText(m_levelDataCategoryNames[static_cast<size_t>(m_levelSelectionCategoryID)]);
     if (auto* icon = m_levelSelectionIcon.get())
         icon->setName(LevelIconName(level.m_iD));
+    ShowThumbnail(level.m_iD);
+}
+
+std::optional<std::string> Manager::ThumbnailLevelString(int iD) {
+    if (LevelIds::isNone(iD) || LevelIds::isGeneratorPreset(iD))
+        return std::nullopt;
+    if (const auto builtIn = scriptLevelData::GetLevelString(iD))
+        return std::string(*builtIn);
+    std::string error;
+    auto level = scriptPlayerProfiles::GetLevelDataForDistribution(iD, "", error);
+    if (!level || level->empty())
+        return std::nullopt;
+    return level;
+}
+
+void Manager::ShowThumbnail(int iD) {
+    engine::Sprite* picture = m_levelSelectionThumbnail.get();
+    const std::optional<std::string> level = ThumbnailLevelString(iD);
+    if (picture) {
+        if (level)
+            picture->setTexture(m_thumbnails.Get(*level));
+        setShown(&picture->gameObject(), level.has_value());
+    }
+    if (engine::Label* note = m_levelSelectionThumbnailNote.get()) {
+        note->setText(level                             ? ""
+                      : LevelIds::isGeneratorPreset(iD) ? "A NEW CAVE FOR EVERY MATCH"
+                                                        : "NO LEVEL");
+    }
 }
 
 void Manager::MoveLevel(int step) {

@@ -7,6 +7,7 @@
 // has ended.
 #include <array>
 #include <atomic>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "engine/core/object_ref.h"
 #include "engine/net/connection_error.h"
 #include "players/script_player_profiles.h"
+#include "world/level_thumbnail.h"
 
 namespace engine {
 class Button;
@@ -24,6 +26,7 @@ class CheckBox;
 class Control;
 class Label;
 class Slider;
+class Sprite;
 class TextField;
 }  // namespace engine
 class TwoButtonSelectorManager;
@@ -102,6 +105,11 @@ public:
     engine::Ref<engine::Label> m_levelSelectionNumber;
     engine::Ref<engine::Label> m_levelSelectionCategory;
     engine::Ref<engine::GameObject> m_levelSelectionIcon;  // named by LevelIconName
+    // The picture of the level under the cursor, and the note shown where there is none.
+    engine::Ref<engine::Sprite> m_levelSelectionThumbnail;
+    engine::Ref<engine::Label> m_levelSelectionThumbnailNote;
+    static constexpr int THUMBNAIL_WIDTH = 256;
+    static constexpr int THUMBNAIL_HEIGHT = 144;
     engine::Ref<engine::GameObject> m_busyBox;
 
     void ButtonPressed(int iD);
@@ -115,6 +123,10 @@ public:
     // The level under the level selection's cursor.
     int LevelUnderCursor() const { return m_levelSelectionRealLevelID; }
     const std::string& LevelUnderCursorName() const { return m_levelSelectionRealLevelName; }
+    // The level text a thumbnail is drawn from: none for the empty slot, an empty home-made
+    // slot and generator presets (whose cave is made anew for every match).
+    static std::optional<std::string> ThumbnailLevelString(int iD);
+    const LevelThumbnailCache& Thumbnails() const { return m_thumbnails; }
 
     ~scriptServerScreenHostAGameManager() override;
 
@@ -150,6 +162,9 @@ private:
     float m_aiHostTimerS = 0.0f;
     int m_validLevelsNOld = -1;
     engine::Ref<engine::Control> m_previousFocus;
+
+    void ShowThumbnail(int iD);
+    LevelThumbnailCache m_thumbnails{THUMBNAIL_WIDTH, THUMBNAIL_HEIGHT};
 
     std::thread m_levelDataCollectorThread;
     std::atomic<bool> m_levelDataReady{false};

@@ -8,6 +8,7 @@
 #include "engine/ui/check_box.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/sprite.h"
 #include "menu_game_fixture.h"
 #include "net/script_lan_sniffer.h"
 #include "net/script_network_manager.h"
@@ -185,6 +186,31 @@ TEST_F(HostScreen, LevelIconsAndTheCatalogueBrowsing) {
     EXPECT_EQ(scriptMatchData::sm_levels[1], LevelIds::LEVEL_GENERATOR_FIRST);
     EXPECT_FALSE(scriptMatchData::sm_levelGeneratorParameters[1].empty())
         << "a generator preset is played with a configuration";
+}
+
+TEST_F(HostScreen, TheLevelUnderTheCursorIsShownSmallAndEachPictureDrawnOnce) {
+    openLocal();
+    host().ButtonPressed(Host::BUTTON_LEVEL_1);
+    frame();
+    auto picture = [&] {
+        return e().find("levelThumbnail", true)->getComponent<engine::Sprite>()->texture();
+    };
+    ASSERT_TRUE(shown("levelThumbnail"));
+    const auto first = picture();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(host().Thumbnails().drawn(), 1);
+    host().gameObject().sendMessage("ButtonPressedLSNextLevel", {});
+    EXPECT_NE(picture(), first);
+    shot("host_screen_level_thumbnail");
+    host().gameObject().sendMessage("ButtonPressedLSPrevLevel", {});
+    EXPECT_EQ(picture(), first);
+    EXPECT_EQ(host().Thumbnails().drawn(), 2) << "the first level's picture came from the cache";
+
+    host().gameObject().sendMessage("ButtonPressedLSPrevCategory", {});  // bonus
+    EXPECT_TRUE(shown("levelThumbnail"));
+    host().gameObject().sendMessage("ButtonPressedLSPrevCategory", {});  // generator
+    EXPECT_FALSE(shown("levelThumbnail")) << "a generated cave is not known before the match";
+    EXPECT_EQ(labelOf("labelThumbnailNote"), "A NEW CAVE FOR EVERY MATCH");
 }
 
 TEST_F(HostScreen, EmptySlotsHideTheStartButtonAndTheChoiceSurvivesLeaving) {
