@@ -17,6 +17,7 @@
 #include "engine/ui/control.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/ui_camera.h"
 #include "players/script_player_profiles.h"
 #include "players/script_save_game_manager.h"
@@ -79,19 +80,6 @@ bool parseSlot(const std::string& text, int& slot) {
     const char* end = text.data() + text.size();
     const auto r = std::from_chars(text.data(), end, slot);
     return r.ec == std::errc() && r.ptr == end;
-}
-// "slot\nname" as one message text, or vals as a list.
-std::vector<std::string> splitVals(const std::string& text) {
-    std::vector<std::string> vals;
-    size_t start = 0;
-    for (;;) {
-        const size_t nl = text.find('\n', start);
-        vals.push_back(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
-        if (nl == std::string::npos)
-            break;
-        start = nl + 1;
-    }
-    return vals;
 }
 std::string format(const char* pattern, float v) {
     char buffer[32];
@@ -182,9 +170,9 @@ void scriptEditorUI::registerHandlers() {
         addMessageHandler(w.name, [this, fn](const engine::MessageArg&) { (this->*fn)(); });
     }
     addMessageHandler("LoadLevel",
-                      [this](const engine::MessageArg& a) { LoadLevel(splitVals(engine::messageText(a))); });
+                      [this](const engine::MessageArg& a) { LoadLevel(engine::messageTexts(a)); });
     addMessageHandler("SaveLevel",
-                      [this](const engine::MessageArg& a) { SaveLevel(splitVals(engine::messageText(a))); });
+                      [this](const engine::MessageArg& a) { SaveLevel(engine::messageTexts(a)); });
     addMessageHandler("OnButtonMessageDisableSelect",
                       [this](const engine::MessageArg&) { setEditingEnabled(false); });
     addMessageHandler("OnButtonMessageEnableSelect",
@@ -451,24 +439,42 @@ void scriptEditorUI::OnButtonMessageLoad() {
     m_openMode = "load";
     openWindow(m_panelSaveAndLoad.get(), nullptr);
     if (engine::GameObject* box = m_panelSaveAndLoad.get()) {
-        std::string names;
-        for (const std::string& n : SlotNames())
-            names += (names.empty() ? "" : "\n") + n;
-        box->sendMessage("UpdateSelectionNames", names);
+        box->sendMessage("UpdateSelectionNames", engine::MessageTexts(SlotNames()));
         box->sendMessage("OnMessageOpenInMode", std::string("load"));
     }
+    showSlotThumbnails();
 }
 
 void scriptEditorUI::OnButtonMessageSave() {
     m_openMode = "save";
     openWindow(m_panelSaveAndLoad.get(), nullptr);
     if (engine::GameObject* box = m_panelSaveAndLoad.get()) {
-        std::string names;
-        for (const std::string& n : SlotNames())
-            names += (names.empty() ? "" : "\n") + n;
-        box->sendMessage("UpdateSelectionNames", names);
+        box->sendMessage("UpdateSelectionNames", engine::MessageTexts(SlotNames()));
         box->sendMessage("OnMessageOpenInMode", std::string("save"));
     }
+    showSlotThumbnails();
+}
+
+void scriptEditorUI::showSlotThumbnails() {
+    for (size_t i = 0; i < m_slotThumbnails.size(); ++i) {
+        engine::Sprite* picture = m_slotThumbnails[i].get();
+        if (!picture)
+            continue;
+        const int slot = static_cast<int>(i);
+        const std::string level = SlotLevel(slot, SlotName(slot));
+        if (!level.empty())
+            picture->setTexture(m_thumbnails.Get(level));
+        picture->setAlpha(level.empty() ? 0.0f : 1.0f);
+    }
+}
+
+std::string scriptEditorUI::SlotLevel(int slot, const std::string& name) {
+    if (slot < 0 || slot >= scriptPlayerProfiles::MAX_LEVELS)
+        return {};
+    if (name.empty() && slot < LevelIds::LEVEL_BUILT_IN_COUNT)
+        if (auto builtIn = scriptLevelData::GetLevelString(slot + 1))
+            return std::string(*builtIn);
+    return scriptPlayerProfiles::sm_levels[static_cast<size_t>(slot)];
 }
 
 void scriptEditorUI::SelectionBoxClosed() {
@@ -481,13 +487,7 @@ void scriptEditorUI::LoadLevel(const std::vector<std::string>& vals) {
     int slot = 0;
     if (vals.size() < 2 || !parseSlot(vals[0], slot) || slot < 0 || slot >= scriptPlayerProfiles::MAX_LEVELS)
         return;
-    std::string level;
-    if (vals[1].empty() && slot < LevelIds::LEVEL_BUILT_IN_COUNT) {
-        if (auto builtIn = scriptLevelData::GetLevelString(slot + 1))
-            level = std::string(*builtIn);
-    } else {
-        level = scriptPlayerProfiles::sm_levels[static_cast<size_t>(slot)];
-    }
+    const std::string level = SlotLevel(slot, vals[1]);
     // An empty or damaged slot would take the level being edited with it: ask first.
     std::string error;
     if (level.empty()) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object_ref.h"
+#include "world/level_thumbnail.h"
 
 namespace engine {
 class CheckBox;
@@ -14,6 +15,7 @@ class Control;
 class GameObject;
 class Label;
 class Slider;
+class Sprite;
 class UICamera;
 }  // namespace engine
 class TwoButtonSelectorManager;
@@ -41,6 +43,8 @@ public:
     // The generator window's six selectors: size, players, theme, gun turrets, rocket
     // turrets, U.F.O.s.
     std::vector<engine::Ref<TwoButtonSelectorManager>> m_generatorSelectors;
+    // A small picture of each slot's level in the save and load window.
+    std::vector<engine::Ref<engine::Sprite>> m_slotThumbnails;
 
     // --- found at creation and start
     engine::Ref<scriptEditorController> m_editorController;
@@ -81,6 +85,9 @@ public:
     std::string SlotName(int slot) const;
     // Names of the home-made slots, as the slot window lists them.
     static std::vector<std::string> SlotNames();
+    // What loading the slot gives: its level string, or the built-in level behind an unnamed
+    // slot below ten.
+    static std::string SlotLevel(int slot, const std::string& name);
 
     // --- windows
     void OnButtonMessageClear();
@@ -119,5 +126,7 @@ private:
     PendingLoad m_pendingLoad;
     void askBeforeLoading(int slot, std::string level, const std::string& question);
     void loadSlotLevel(int slot, const std::string& level);
+    void showSlotThumbnails();
     std::string m_openMode;
+    LevelThumbnailCache m_thumbnails{96, 54};
 };

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/script_misc.h"
 #include "editor/script_editor_controller.h"
 #include "editor/script_editor_input_disabler.h"
 #include "editor/script_editor_ui.h"
@@ -26,7 +27,9 @@
 #include "presentation/background_setup.h"
 #include "presentation/script_background_manager.h"
 #include "scenes/menu_look.h"
+#include "scenes/selection_box_window.h"
 #include "screens/script_quick_result_box.h"
+#include "screens/script_selection_box_ui.h"
 #include "screens/two_button_selector_manager.h"
 #include "world/script_level_camera.h"
 #include "world/script_level_item_templates.h"
@@ -324,6 +327,37 @@ engine::GameObject& buildGenerator(engine::Engine& e, engine::GameObject& root, 
     return w;
 }
 
+// The save and load window: ten home-made slots, names editable when saving, a picture of
+// each slot's level inside its name field.
+void buildSaveAndLoad(engine::Engine& e, engine::GameObject& root, engine::GameObject& panelObject,
+                      scriptEditorUI& panel) {
+    SelectionBoxLayout layout;
+    layout.nameWidth = 440.0f;
+    layout.nameMaxLength = 30;
+    scriptSelectionBoxUI& box = selectionBoxWindow(e, root, "panelSaveAndLoad", layout);
+    box.Modes = {"load", "save"};
+    box.ModeTitles = {"LOAD A LEVEL", "SAVE THE LEVEL"};
+    box.ModeSelectionButtonLabels = {"LOAD", "SAVE"};
+    box.ModeInputHandlers = {engine::Ref<engine::GameObject>(&panelObject),
+                             engine::Ref<engine::GameObject>(&panelObject)};
+    box.ModeSelectionFunctions = {"LoadLevel", "SaveLevel"};
+    box.ModeInputChangedFunctions = {"", ""};
+    box.TextInputEnabledInMode = {false, true};
+    box.WhenClosingHandlers = {engine::Ref<engine::GameObject>(&panelObject)};
+    box.WhenClosingFunctions = {"SelectionBoxClosed"};
+    box.CloseAfterSelection = true;
+    panel.m_panelSaveAndLoad = &box.gameObject();
+    for (const auto& slot : box.Slots) {
+        engine::GameObject* input = scriptMisc::FindChildRecursive(slot.get(), "input", true);
+        if (!input)
+            continue;
+        engine::Sprite& picture = engine::makeSprite(*input, "thumbnail", {80, 42}, {1, 1, 1, 1},
+                                                     {layout.nameWidth * 0.5f - 44.0f, 0});
+        picture.setDepth(2);
+        panel.m_slotThumbnails.emplace_back(&picture);
+    }
+}
+
 }  // namespace
 
 void buildEditorScene(engine::Engine& e) {
@@ -372,6 +406,7 @@ void buildEditorScene(engine::Engine& e) {
     panel.m_panelConfirmation = &buildConfirmation(e, root, panelObject, panel);
     panel.m_panelSubmitToContest = &buildContest(e, root, panelObject, controllerObject);
     panel.m_panelGeneratorSettings = &buildGenerator(e, root, panelObject, panel);
+    buildSaveAndLoad(e, root, panelObject, panel);
     controller.m_quickResultBox = &menu::resultBox(e, root);
 }
 

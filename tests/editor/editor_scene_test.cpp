@@ -9,6 +9,7 @@
 
 #include "../screens/menu_game_fixture.h"
 #include "common/identifiers/scene_tags.h"
+#include "common/script_misc.h"
 #include "editor/editor_level_check.h"
 #include "editor/editor_level_file.h"
 #include "editor/editor_undo_history.h"
@@ -16,6 +17,7 @@
 #include "editor/script_editor_polygon.h"
 #include "editor/script_editor_ui.h"
 #include "engine/device/device.h"
+#include "engine/ui/label.h"
 #include "players/script_player_profiles.h"
 #include "world/script_base.h"
 #include "world/script_decoration.h"
@@ -74,6 +76,26 @@ protected:
             push(input_test::keyEvent(SDL_SCANCODE_LSHIFT, false));
         push(input_test::keyEvent(SDL_SCANCODE_LCTRL, false));
         frames(2);
+    }
+    engine::Vec2 pixelOfObject(engine::GameObject* o) {
+        engine::UICamera* cam = camera();
+        EXPECT_NE(o, nullptr);
+        if (!o || !cam)
+            return {};
+        cam->camera()->setScreenSize(1280, 720);
+        return cam->worldToScreen(o->transform().position().xy());
+    }
+    engine::GameObject* slotPart(int slot, const char* part) {
+        char name[16];
+        std::snprintf(name, sizeof name, "slot_%02d", slot);
+        return scriptMisc::FindChildRecursive(e().find(name), part, false);
+    }
+    void type(const char* text) {
+        SDL_Event ev{};
+        ev.type = SDL_TEXTINPUT;
+        std::snprintf(ev.text.text, sizeof ev.text.text, "%s", text);
+        push(ev);
+        frame();
     }
     size_t count(std::string_view tag) {
         std::vector<engine::GameObject*> out;
@@ -167,6 +189,48 @@ TEST_F(EditorScene, BuiltCaveSurvivesTestPlaySaveClearLoadAndUndoRedoBothWays) {
     for (int i = 0; i < 300 && editor().sm_history.redoSteps() > 0; ++i)
         ctrlKey(i % 2 ? SDL_SCANCODE_Y : SDL_SCANCODE_Z, i % 2 == 0);
     EXPECT_EQ(level(), cave);
+}
+
+TEST_F(EditorScene, SlotWindowSavesUnderANewNameAndLoadsItBack) {
+    open();
+    click("buttonSpawn");
+    tap({0, 0});
+    tap({900, 300});
+    click("buttonSelect");
+    const std::string cave = level();
+    click("buttonSave");
+    ASSERT_NE(slotPart(2, "input"), nullptr);
+    clickAt(pixelOfObject(slotPart(2, "input")));
+    type("DEEP HOLE");
+    key(SDL_SCANCODE_RETURN);
+    clickAt(pixelOfObject(slotPart(2, "button")));
+    frames(2);
+    EXPECT_EQ(scriptPlayerProfiles::sm_levelNames[2], "DEEP HOLE");
+    EXPECT_EQ(scriptPlayerProfiles::sm_levels[2], cave);
+    EXPECT_EQ(e().service<engine::Device>()->clipboardText(), cave);
+    EXPECT_FALSE(panel().WindowOpen());
+    shot("editor_saved");
+
+    click("buttonClear");
+    shot("editor_clear_confirmation");
+    click("buttonOk");
+    EXPECT_EQ(count(SceneTags::TAG_SPAWN_POINT), 0u);
+    click("buttonLoad");
+    frames(2);
+    shot("editor_load_window");
+    auto* name = slotPart(2, "name") ? slotPart(2, "name")->getComponent<engine::Label>() : nullptr;
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), "DEEP HOLE");
+    clickAt(pixelOfObject(slotPart(2, "button")));
+    frames(2);
+    EXPECT_EQ(level(), cave);
+    EXPECT_FALSE(panel().WindowOpen());
+    EXPECT_FALSE(editor().ControlsDisabled);
+    // Ctrl+S now saves to that slot straight away.
+    click("buttonSpawn");
+    tap({-900, 300});
+    ctrlKey(SDL_SCANCODE_S);
+    EXPECT_EQ(scriptPlayerProfiles::sm_levels[2], level());
 }
 
 TEST_F(EditorScene, PendingAddWaitsSixFramesAndAButtonOrAnObjectStopsIt) {
