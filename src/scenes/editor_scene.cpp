@@ -296,7 +296,7 @@ engine::GameObject& buildGenerator(engine::Engine& e, engine::GameObject& root, 
         {"selectorTheme", "THEME", {G::THEME_NAMES.begin(), G::THEME_NAMES.end()}, G::THEME_ALIEN_WORLD},
         {"selectorGunTurrets", "GUN TURRETS", amounts, G::AMOUNT_A_FEW},
         {"selectorRocketTurrets", "ROCKET TURRETS", amounts, G::AMOUNT_A_FEW},
-        {"selectorUFOs", "U.F.O.S", amounts, G::AMOUNT_NONE},
+        {"selectorUFOs", "U.F.O.s", amounts, G::AMOUNT_NONE},
     };
     float y = 145.0f;
     std::vector<engine::Control*> column;

@@ -2,10 +2,15 @@
 // small cave, test play and back, saving, clearing, loading, undo and redo, and the editing
 // rules that matter (pending adds, picking in add mode, the drag threshold, zoom limits, type
 // wraps, Delete held, test play without a player spawn point, empty slots, --edit files).
+#include <httplib.h>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "../screens/menu_game_fixture.h"
 #include "common/identifiers/scene_tags.h"
@@ -15,10 +20,14 @@
 #include "editor/editor_undo_history.h"
 #include "editor/script_editor_controller.h"
 #include "editor/script_editor_polygon.h"
+#include "editor/script_editor_polygon_vertex.h"
 #include "editor/script_editor_ui.h"
 #include "engine/device/device.h"
+#include "engine/prefs/preference_store.h"
 #include "engine/ui/label.h"
 #include "players/script_player_profiles.h"
+#include "screens/feedback_post.h"
+#include "screens/script_quick_result_box.h"
 #include "world/script_base.h"
 #include "world/script_decoration.h"
 #include "world/script_editor_physics_object.h"
@@ -28,6 +37,44 @@ namespace menu_test {
 namespace {
 
 using C = scriptEditorController;
+
+// The community server's level-contest endpoint on a free loopback port.
+class ContestServer {
+public:
+    explicit ContestServer(std::string answer) : m_answer(std::move(answer)) {
+        m_server.Post(std::string(FeedbackPost::CONTEST_PATH),
+                      [this](const httplib::Request& req, httplib::Response& res) {
+                          std::lock_guard lock(m_mutex);
+                          m_fields = req.get_param_value("name") + "|" + req.get_param_value("eMail") + "|" +
+                                     req.get_param_value("levelName");
+                          m_level = req.get_param_value("levelData");
+                          res.set_content(m_answer, "text/plain");
+                      });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    }
+    ~ContestServer() {
+        m_server.stop();
+        m_thread.join();
+    }
+    std::string address() const { return "127.0.0.1:" + std::to_string(m_port); }
+    std::string fields() {
+        std::lock_guard lock(m_mutex);
+        return m_fields;
+    }
+    std::string level() {
+        std::lock_guard lock(m_mutex);
+        return m_level;
+    }
+
+private:
+    std::string m_answer;
+    httplib::Server m_server;
+    std::thread m_thread;
+    int m_port = 0;
+    std::mutex m_mutex;
+    std::string m_fields, m_level;
+};
 
 class EditorScene : public MenuGame {
 protected:
@@ -233,6 +280,55 @@ TEST_F(EditorScene, SlotWindowSavesUnderANewNameAndLoadsItBack) {
     EXPECT_EQ(scriptPlayerProfiles::sm_levels[2], level());
 }
 
+TEST_F(EditorScene, PolygonVerticesGoOverTerrainInsertBetweenNeighboursAndFlipBack) {
+    open();
+    click("buttonPolygon");
+    for (engine::Vec2 p : {engine::Vec2{-900, -600}, {900, -600}, {900, 600}, {-900, 600}})
+        tap(p);
+    // While placing vertices a tap on the terrain places one more.
+    tap({0, 0});
+    auto* polygon = first<scriptEditorPolygon>(SceneTags::TAG_POLYGON);
+    ASSERT_NE(polygon, nullptr);
+    ASSERT_EQ(polygon->LiveVertices().size(), 5u);
+    shot("editor_polygon_vertices");
+    const std::vector<engine::Vec2> offsets = polygon->GetVertice2Ds();
+    click("buttonSelect");
+    click("buttonFlipX");
+    EXPECT_NE(polygon->GetVertice2Ds()[0].x, offsets[0].x);
+    click("buttonFlipX");
+    for (size_t i = 0; i < offsets.size(); ++i)
+        EXPECT_NEAR(polygon->GetVertice2Ds()[i].x, offsets[i].x, 0.01f);
+    // ADD VERTICES: the first and the last vertex are neighbours across the closing edge.
+    click("checkboxAddVertices");
+    EXPECT_TRUE(C::sm_addVertices);
+    const std::vector<scriptEditorPolygonVertex*> vertices = polygon->LiveVertices();
+    const engine::Vec2 v0 = vertices[0]->transform().position().xy(),
+                       v4 = vertices[4]->transform().position().xy();
+    tap(v0);
+    tap(v4);
+    EXPECT_EQ(polygon->LiveVertices().size(), 6u);
+    tap(polygon->LiveVertices()[1]->transform().position().xy());
+    tap(polygon->LiveVertices()[3]->transform().position().xy());  // not neighbours
+    EXPECT_EQ(polygon->LiveVertices().size(), 6u);
+}
+
+TEST_F(EditorScene, GeneratorWindowReplacesTheLevelAndUndoBringsItBack) {
+    open();
+    click("buttonSpawn");
+    tap({0, 0});
+    const std::string before = level();
+    click("buttonGenerate");
+    ASSERT_TRUE(panel().WindowOpen());
+    shot("editor_generator_window");
+    click("buttonGeneratorGenerate");
+    frames(2);
+    EXPECT_FALSE(panel().WindowOpen());
+    EXPECT_GT(count(SceneTags::TAG_POLYGON), 0u);
+    EXPECT_NE(level(), before);
+    ctrlKey(SDL_SCANCODE_Z);
+    EXPECT_EQ(level(), before);
+}
+
 TEST_F(EditorScene, PendingAddWaitsSixFramesAndAButtonOrAnObjectStopsIt) {
     open();
     click("buttonSpawn");
@@ -409,6 +505,55 @@ TEST_F(EditorScene, EditFileOpensAndCtrlSWritesItBack) {
     ASSERT_TRUE(EditorLevelFile::Read(path, text, error)) << error;
     EXPECT_EQ(text, level());
     EXPECT_EQ(records(text, "a1+"), 2u);
+}
+
+TEST_F(EditorScene, ContestFormPostsTheLevelOnceAndShowsTheAnswer) {
+    const struct {
+        const char* answer;
+        std::string_view result;
+    } cases[] = {{"OK", FeedbackPost::RESULT_SUCCESS}, {"NOT TODAY", FeedbackPost::RESULT_FAILED}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        ContestServer server(c.answer);
+        open();
+        e().service<engine::PreferenceStore>()->setString(FeedbackPost::COMMUNITY_SERVER_KEY,
+                                                          server.address());
+        click("buttonSpawn");
+        tap({0, 0});
+        click("buttonSubmitToContest");
+        ASSERT_TRUE(panel().WindowOpen());
+        EXPECT_TRUE(editor().ControlsDisabled);
+        click("inputName");
+        type("Ada");
+        key(SDL_SCANCODE_RETURN);
+        click("inputLevelName");
+        type("Pit");
+        key(SDL_SCANCODE_RETURN);
+        shot("editor_contest_window");
+        click("buttonSubmit");
+        const std::string sent = level();
+        auto* box = e().findComponent<scriptQuickResultBox>();
+        ASSERT_NE(box, nullptr);
+        std::string shown;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < end) {
+            frame();
+            shown = box->IsShowing() ? box->m_labelText->text() : "";
+            if (!shown.empty() && shown != "SENDING...")
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_EQ(shown, c.result);
+        EXPECT_EQ(server.fields(), "Ada|?|Pit");  // an empty e-mail goes as "?"
+        EXPECT_EQ(server.level(), sent);
+        EXPECT_EQ(e().find("buttonSubmitToContest"), nullptr);
+        // Once per run of the game: the button stays away when the editor opens again.
+        e().loadScene(SceneNames::EDITOR);
+        frames(3);
+        EXPECT_EQ(e().find("buttonSubmitToContest"), nullptr);
+        game.reset();
+        C::ResetEditorStatics();
+    }
 }
 
 TEST(EditorLevelFile, AFailedSaveLeavesTheOldFileWhole) {
