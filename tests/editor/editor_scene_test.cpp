@@ -461,6 +461,34 @@ TEST_F(EditorScene, TestPlayNeedsAPlayerSpawnPoint) {
     EXPECT_EQ(scene(), SceneNames::EDITOR);
     EXPECT_EQ(editor().m_noteTitle, "ERROR");
     EXPECT_EQ(editor().m_noteText, "The level has no player spawn points!");
+
+    // A level the reader would stop in is not flown: the note says where it stops.
+    click("buttonTypeNext");  // the selected spawn point back to a player's
+    click("buttonPolygon");
+    for (engine::Vec2 p : {engine::Vec2{-900, -900}, {900, -900}, {0, -400}})
+        tap(p);
+    first<scriptEditorPolygon>(SceneTags::TAG_POLYGON)->m_type = 42;
+    click("buttonTest");
+    frames(5);
+    EXPECT_EQ(scene(), SceneNames::EDITOR);
+    EXPECT_EQ(editor().m_noteTitle, "ERROR");
+    EXPECT_EQ(editor().m_noteText.rfind("The level cannot be played: ", 0), 0u) << editor().m_noteText;
+    EXPECT_TRUE(scriptGameController::sm_testLevel.empty());
+}
+
+TEST_F(EditorScene, MainMenuAndBackKeepsTheLevel) {
+    open();
+    click("buttonBase");
+    tap({300, 300});
+    click("buttonSelect");
+    const std::string cave = level();
+    click("buttonBack");
+    ASSERT_TRUE(reach(SceneNames::MAIN_MENU, 10));
+    e().loadScene(SceneNames::EDITOR);
+    ASSERT_TRUE(reach(SceneNames::EDITOR, 10));
+    frames(3);
+    EXPECT_EQ(level(), cave);
+    EXPECT_TRUE(C::sm_levelBackup.empty());
 }
 
 TEST_F(EditorScene, LoadingAnEmptySlotAsksFirstAndCancelKeepsTheLevel) {
