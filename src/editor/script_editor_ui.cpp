@@ -188,8 +188,8 @@ void scriptEditorUI::registerHandlers() {
             OnButtonMessageSubmitToContestCancel();
         else if (w == m_panelGeneratorSettings.get())
             OnButtonMessageGeneratorCancel();
-        else
-            SelectionBoxClosed();
+        else  // the slot window closes itself and then says so
+            w->sendMessage("OnButtonSelectionBoxCancel");
     });
 }
 

@@ -510,6 +510,24 @@ TEST_F(EditorScene, LoadingAnEmptySlotAsksFirstAndCancelKeepsTheLevel) {
     EXPECT_FALSE(panel().WindowOpen());
     EXPECT_NE(level(), before);
     EXPECT_GT(count(SceneTags::TAG_POLYGON), 0u);
+    // A damaged slot asks too, and OK loads what can be read.
+    scriptPlayerProfiles::sm_levelNames[5] = "BROKEN";
+    scriptPlayerProfiles::sm_levels[5] = "cam;0;0;1600;a1+;10;20;0;a1+;zero;0;0;";
+    const std::string builtIn = level();
+    panel().LoadLevel({"5", "BROKEN"});
+    frames(2);
+    ASSERT_TRUE(panel().WindowOpen());
+    EXPECT_EQ(level(), builtIn);
+    EXPECT_NE(panel().m_confirmationText->text().find("DAMAGED"), std::string::npos);
+    click("buttonOk");
+    EXPECT_EQ(count(SceneTags::TAG_SPAWN_POINT), 1u);
+    EXPECT_EQ(count(SceneTags::TAG_POLYGON), 0u);
+    // Escape in the slot window closes it and gives the editing back.
+    click("buttonLoad");
+    ASSERT_TRUE(panel().WindowOpen());
+    key(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(panel().WindowOpen());
+    EXPECT_FALSE(editor().ControlsDisabled);
     // Bad messages change nothing.
     const std::string loaded = level();
     panel().LoadLevel({"x", "A"});
