@@ -429,6 +429,31 @@ TEST_F(EditorScene, TypeChangesWrapAndKeepTheObject) {
     EXPECT_EQ(count(SceneTags::TAG_BASE_BUILDING), 1u);
 }
 
+TEST_F(EditorScene, CloneModePlacesCopiesUntilAnObjectIsTapped) {
+    open();
+    click("buttonBase");
+    tap({0, 0});
+    click("buttonClone");
+    tap({0, 0});
+    EXPECT_EQ(editor().m_cloneMode, 1);
+    tap({-1200, 600});
+    tap({1200, 600});
+    EXPECT_EQ(count(SceneTags::TAG_BASE), 3u);
+    EXPECT_EQ(count(SceneTags::TAG_BASE_BUILDING), 3u);
+    EXPECT_EQ(records(level(), "a2"), 3u);
+    tap({1200, 600});  // a tap on an object selects it and ends cloning
+    EXPECT_EQ(editor().m_mode, C::MODE_SELECT);
+    EXPECT_EQ(count(SceneTags::TAG_BASE), 3u);
+    // A vertex has no record of its own: it cannot be cloned.
+    click("buttonPolygon");
+    for (engine::Vec2 p : {engine::Vec2{-900, -900}, {900, -900}, {0, -400}})
+        tap(p);
+    click("buttonClone");
+    tap({0, -400});
+    EXPECT_EQ(editor().m_cloneMode, 0);
+    EXPECT_EQ(editor().m_noteText, "Error! The object cannot be cloned. Please try another one...");
+}
+
 TEST_F(EditorScene, DeleteHeldRemovesEveryObjectPassedOver) {
     open();
     click("buttonSpawn");
