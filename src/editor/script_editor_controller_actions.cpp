@@ -297,6 +297,8 @@ void scriptEditorController::ChangeSelectionType(int step) {
     if (!o->getComponent<scriptEditorPolygon>())
         replaceByRecord(*o, scriptLevelString::GetObjectAsString(o, LEVEL_DATA_SEPARATOR),
                         o->transform().position());
+    if (scriptEditorUI* ui = m_editorUI.get())
+        ui->MarkSelectionChanged();
     NoteEdit();
 }
 

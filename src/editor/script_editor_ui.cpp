@@ -295,6 +295,13 @@ void scriptEditorUI::press(int iD, bool value) {
 
 void scriptEditorUI::UpdateSelectedObject(engine::GameObject* selection, const std::string& title,
                                           const std::string& text) {
+    if (m_selectionShown && selection == m_shownSelection.get() && title == m_shownTitle &&
+        text == m_shownText)
+        return;
+    m_selectionShown = true;
+    m_shownSelection = selection;
+    m_shownTitle = title;
+    m_shownText = text;
     using P = scriptEditorPhysicsObject;
     const std::string tag = selection ? selection->tag() : std::string();
     const bool polygon = tag == SceneTags::TAG_POLYGON, decoration = tag == SceneTags::TAG_DECORATION;
@@ -446,6 +453,14 @@ void scriptEditorUI::OnButtonMessageLoad() {
 }
 
 void scriptEditorUI::OnButtonMessageSave() {
+    // A level file opened with --edit is where saving goes.
+    if (!C::sm_levelFile.empty()) {
+        if (scriptEditorController* c = m_editorController.get())
+            if (c->SaveToLevelFile())
+                if (engine::Device* device = engine().service<engine::Device>())
+                    device->setClipboardText(c->GetLevelString());
+        return;
+    }
     m_openMode = "save";
     openWindow(m_panelSaveAndLoad.get(), nullptr);
     if (engine::GameObject* box = m_panelSaveAndLoad.get()) {

@@ -65,8 +65,11 @@ public:
     engine::Ref<engine::GameObject> m_openWindow;
 
     // --- called by the controller
+    // Called every frame; the controls are worked out again only when something changed.
     void UpdateSelectedObject(engine::GameObject* selection, const std::string& title,
                               const std::string& text);
+    // The selection's type changed in place (a polygon's land type).
+    void MarkSelectionChanged() { m_selectionShown = false; }
     void SetDepthSliderValue();
     void SetUseGravityValue();
     void SetIsStaticValue();
@@ -127,6 +130,9 @@ private:
     void askBeforeLoading(int slot, std::string level, const std::string& question);
     void loadSlotLevel(int slot, const std::string& level);
     void showSlotThumbnails();
+    bool m_selectionShown = false;
+    engine::Ref<engine::GameObject> m_shownSelection;
+    std::string m_shownTitle, m_shownText;
     std::string m_openMode;
     LevelThumbnailCache m_thumbnails{96, 54};
 };

@@ -298,6 +298,9 @@ TEST_F(EditorScene, PolygonVerticesGoOverTerrainInsertBetweenNeighboursAndFlipBa
     click("buttonFlipX");
     for (size_t i = 0; i < offsets.size(); ++i)
         EXPECT_NEAR(polygon->GetVertice2Ds()[i].x, offsets[i].x, 0.01f);
+    click("buttonTypeNext");
+    EXPECT_EQ(polygon->m_type, 3);
+    EXPECT_EQ(e().find("valueType")->getComponent<engine::Label>()->text(), "Sand");
     // ADD VERTICES: the first and the last vertex are neighbours across the closing edge.
     click("checkboxAddVertices");
     EXPECT_TRUE(C::sm_addVertices);
@@ -576,6 +579,13 @@ TEST_F(EditorScene, EditFileOpensAndCtrlSWritesItBack) {
     ASSERT_TRUE(EditorLevelFile::Read(path, text, error)) << error;
     EXPECT_EQ(text, level());
     EXPECT_EQ(records(text, "a1+"), 2u);
+    // SAVE writes the file too, and puts the level on the clipboard.
+    tap({900, 0});
+    click("buttonSave");
+    EXPECT_FALSE(panel().WindowOpen());
+    ASSERT_TRUE(EditorLevelFile::Read(path, text, error)) << error;
+    EXPECT_EQ(records(text, "a1+"), 3u);
+    EXPECT_EQ(e().service<engine::Device>()->clipboardText(), text);
 }
 
 TEST_F(EditorScene, ContestFormPostsTheLevelOnceAndShowsTheAnswer) {
