@@ -181,6 +181,7 @@ protected:
         tap({-1500, -800});
         for (int i = 0; i < 3; ++i)  // rock, U.F.O., rocket turret, gun turret
             click("buttonTypePrev");
+        shot("editor_turret_selected");
         click("buttonDecorations");
         tap({1500, -800});
         click("buttonSelect");
