@@ -403,6 +403,33 @@ TEST_F(EditorScene, ZoomStaysWithinLimitsWithButtonsAndWheel) {
     EXPECT_FLOAT_EQ(editor().m_camera->orthographicSize(), C::ZOOM_MAX);
 }
 
+TEST_F(EditorScene, KeysPanTheViewAndEscapeLeavesTheMode) {
+    open();
+    move(pixelAt({0, 0}));
+    const engine::Vec3 start = editor().m_camera->transform().position();
+    push(input_test::keyEvent(SDL_SCANCODE_RIGHT, true));
+    push(input_test::keyEvent(SDL_SCANCODE_UP, true));
+    frames(10);
+    EXPECT_EQ(editor().m_guiButtonPressed, C::GUI_BUTTON_UP);  // vertical wins
+    push(input_test::keyEvent(SDL_SCANCODE_UP, false));
+    frames(10);
+    push(input_test::keyEvent(SDL_SCANCODE_RIGHT, false));
+    frames(2);
+    const engine::Vec3 moved = editor().m_camera->transform().position();
+    EXPECT_GT(moved.x, start.x);
+    EXPECT_GT(moved.y, start.y);
+    EXPECT_EQ(editor().m_guiButtonPressed, C::GUI_BUTTON_NONE);
+    frames(5);
+    EXPECT_EQ(editor().m_camera->transform().position().x, moved.x);  // stopped with the key
+
+    click("buttonBase");
+    EXPECT_EQ(editor().m_mode, C::MODE_ADD);
+    key(SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(editor().m_mode, C::MODE_SELECT);
+    tap({0, 0});
+    EXPECT_EQ(count(SceneTags::TAG_BASE), 0u);
+}
+
 TEST_F(EditorScene, TypeChangesWrapAndKeepTheObject) {
     open();
     click("buttonDecorations");
