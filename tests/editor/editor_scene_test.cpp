@@ -430,6 +430,26 @@ TEST_F(EditorScene, KeysPanTheViewAndEscapeLeavesTheMode) {
     EXPECT_EQ(count(SceneTags::TAG_BASE), 0u);
 }
 
+TEST_F(EditorScene, SpreadingTwoFingersZoomsIn) {
+    open();
+    const float before = editor().ViewHalfHeight();
+    push(input_test::fingerEvent(SDL_FINGERDOWN, 1, 0.45f, 0.5f));
+    push(input_test::fingerEvent(SDL_FINGERDOWN, 2, 0.55f, 0.5f));
+    frame();
+    for (int i = 1; i <= 5; ++i) {
+        const float d = 0.02f * static_cast<float>(i);
+        push(input_test::fingerEvent(SDL_FINGERMOTION, 1, 0.45f - d, 0.5f));
+        push(input_test::fingerEvent(SDL_FINGERMOTION, 2, 0.55f + d, 0.5f));
+        frame();
+    }
+    push(input_test::fingerEvent(SDL_FINGERUP, 1, 0.35f, 0.5f));
+    push(input_test::fingerEvent(SDL_FINGERUP, 2, 0.65f, 0.5f));
+    frames(2);
+    // 5 frames of 2 x 25.6 pixels apart: 256 pixels, times 2 units each.
+    EXPECT_NEAR(editor().ViewHalfHeight(), before - 512.0f, 2.0f);
+    EXPECT_EQ(count(SceneTags::TAG_SPAWN_POINT) + count(SceneTags::TAG_POLYGON), 0u);
+}
+
 TEST_F(EditorScene, TypeChangesWrapAndKeepTheObject) {
     open();
     click("buttonDecorations");
