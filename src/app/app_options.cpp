@@ -7,6 +7,7 @@
 #include <map>
 
 #include "common/identifiers/level_ids.h"
+#include "screens/scene_names.h"
 
 namespace app {
 
@@ -163,11 +164,18 @@ ParseResult parseAppOptions(int argc, char** argv) {
     cli.add_option("--level-info", o.levelInfo,
                    "Load a level file (- for standard input) as a match would, print it as JSON and quit")
         ->group(screens);
+    auto* editOption =
+        cli.add_option("--edit", o.editFile,
+                       "Open this level file in the level editor; saving (Ctrl+S or SAVE) writes it back. "
+                       "A file that does not exist yet is made by the first save")
+            ->group(screens);
     sceneOption->excludes(uiDemoOption);
+    editOption->excludes(sceneOption)->excludes(uiDemoOption);
     for (CLI::Option* matchOnly :
          {matchOption, levelOption, levelFileOption, generateOption, humansOption, aiOption, splitOption}) {
         sceneOption->excludes(matchOnly);
         uiDemoOption->excludes(matchOnly);
+        editOption->excludes(matchOnly);
     }
 
     addNetworkOptions(cli, o.network);
@@ -188,6 +196,8 @@ ParseResult parseAppOptions(int argc, char** argv) {
             o.quickStart = true;
     if (!o.resultsJson.empty())
         o.quickStart = true;
+    if (!o.editFile.empty())
+        o.scene = std::string(SceneNames::EDITOR);
     std::transform(renderer.begin(), renderer.end(), renderer.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     o.softwareRenderer = renderer == "software";

@@ -42,6 +42,7 @@ struct AppOptions {
     std::string resultsJson;  // write the final results here when the match ends
 
     std::string scene;        // open this scene instead of the first scene
+    std::string editFile;     // open this level file in the editor (the scene becomes the editor)
     bool uiDemo = false;      // open the widget demo screen instead of the first scene
     std::string levelInfo;    // print facts about this level file ("-": standard input), then quit
     bool quickStart = false;  // --match, or any option of the local match: straight into a match

@@ -29,6 +29,7 @@
 #include "players/script_save_game_manager.h"
 #include "presentation/script_bgm_manager.h"
 #include "presentation/script_sfx_manager.h"
+#include "editor/script_editor_controller.h"
 #include "scenes/register_scenes.h"
 #include "screens/results_table.h"
 #include "screens/scene_names.h"
@@ -175,6 +176,8 @@ bool GameApp::begin(std::string& error) {
     if (m_options.startsAtFirstScene()) {
         s.engine.loadScene(SceneNames::FIRST);
     } else if (!m_options.scene.empty()) {
+        if (!m_options.editFile.empty())
+            scriptEditorController::sm_levelFile = m_options.editFile;
         if (!s.engine.loadScene(m_options.scene)) {
             error = "there is no scene named " + m_options.scene;
             return false;

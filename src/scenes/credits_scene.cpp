@@ -113,7 +113,6 @@ struct ScreenToCome {
 };
 constexpr ScreenToCome kScreensToCome[] = {
     {SceneNames::WAIT_SCREEN, "LOBBY", SceneNames::PLAY_TYPE_SELECTION, false},
-    {SceneNames::EDITOR, "LEVEL EDITOR", SceneNames::MAIN_MENU, false},
 };
 
 void buildScreenToCome(engine::Engine& e, const ScreenToCome& s) {

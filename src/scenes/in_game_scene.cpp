@@ -42,7 +42,8 @@ namespace {
 
 constexpr int kPlayerSlots = 4;
 
-// Escape leaves the match for the results, as a pilot's exit button does.
+// Escape leaves the match for the results (a test play for the editor), as a pilot's exit
+// button does.
 class MatchLeaveKey : public engine::Component {
 protected:
     void update() override {
@@ -188,8 +189,8 @@ void buildMatchScene(engine::Engine& e, bool testMode) {
     initializer.m_playerInput2 = inputs[1];
     initializer.m_playerInput3 = inputs[2];
     initializer.m_playerInput4 = inputs[3];
-    if (!testMode)
-        e.createObject("MatchLeaveKey").addComponent<MatchLeaveKey>();
+    // Escape leaves a test play for the editor too.
+    e.createObject("MatchLeaveKey").addComponent<MatchLeaveKey>();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "scenes/editor_scene.h"
 #include "scenes/first_scene.h"
 #include "scenes/host_screen_scene.h"
 #include "scenes/in_game_scene.h"
@@ -36,6 +37,7 @@ void registerScenes(engine::Engine& engine) {
         {SceneNames::LOADING_SCREEN, buildLoadingScreenScene},
         {SceneNames::IN_GAME, buildInGameScene},
         {SceneNames::TEST_LEVEL, buildTestLevelScene},
+        {SceneNames::EDITOR, buildEditorScene},
         {SceneNames::RESULTS_SCREEN, buildResultsScreenScene},
         {SceneNames::PROFILES, buildProfilesScene},
         {SceneNames::SETTINGS, buildSettingsScene},
@@ -47,7 +49,7 @@ void registerScenes(engine::Engine& engine) {
     };
     for (const auto& s : kScenes)
         engine.registerScene(std::string(s.name), s.builder);
-    // The lobby and the editor, until they are built.
+    // The lobby, until it is built.
     registerScreensToCome(engine);
 }
 

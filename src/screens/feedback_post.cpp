@@ -8,7 +8,7 @@ std::string FeedbackPost::CommunityServer(const engine::PreferenceStore* store) 
     return store->getString(COMMUNITY_SERVER_KEY, DEFAULT_COMMUNITY_SERVER);
 }
 
-std::string FeedbackPost::FeedbackUrl(std::string_view communityServer) {
+std::string FeedbackPost::EndpointUrl(std::string_view communityServer, std::string_view path) {
     std::string base(communityServer);
     while (!base.empty() && base.back() == '/')
         base.pop_back();
@@ -16,7 +16,7 @@ std::string FeedbackPost::FeedbackUrl(std::string_view communityServer) {
         return {};
     if (base.rfind("http://", 0) != 0 && base.rfind("https://", 0) != 0)
         base = "http://" + base;
-    return base + std::string(FEEDBACK_PATH);
+    return base + std::string(path);
 }
 
 engine::HttpFormFields FeedbackPost::Fields(std::string_view name, std::string_view eMail,

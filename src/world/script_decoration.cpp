@@ -28,6 +28,9 @@ void scriptDecoration::SetScale(float s) {
     m_scale = s;
     const float size = SIZE_PER_SCALE * s;
     transform().setLocalScale({size, size, size});
+    // The editor picks decorations by their collider, which must grow with them.
+    if (auto* collider = gameObject().getComponent<engine::Collider>())
+        collider->rebuild();
 }
 
 void scriptDecoration::SetRotation(float degrees) {

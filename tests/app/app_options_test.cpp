@@ -83,6 +83,10 @@ TEST(AppOptions, TheRendererIsChosenByName) {
 TEST(AppOptions, SingleScreensStartNoMatch) {
     EXPECT_FALSE(parse({"--scene", "sceneProfiles"}).options.startsMatch());
     EXPECT_FALSE(parse({"--ui-demo"}).options.startsMatch());
+    const app::ParseResult edit = parse({"--edit", "cave.txt"});
+    EXPECT_FALSE(edit.options.startsMatch());
+    EXPECT_EQ(edit.options.scene, "sceneEditor");
+    EXPECT_EQ(edit.options.editFile, "cave.txt");
 }
 
 TEST(AppOptions, RefusedCombinationsAndValues) {
@@ -107,6 +111,8 @@ TEST(AppOptions, RefusedCombinationsAndValues) {
         {{"--frames", "-3"}, "no negative frame count"},
         {{"--scene", "sceneProfiles", "--humans", "2"}, "a single screen plays no match"},
         {{"--scene", "sceneMainMenu", "--match"}, "a single screen plays no match"},
+        {{"--edit", "cave.txt", "--level", "3"}, "the editor plays no match"},
+        {{"--edit", "cave.txt", "--scene", "sceneMainMenu"}, "one screen to open"},
         {{"--no-such-option"}, "unknown option"},
         {{"--renderer", "vulkan"}, "unknown renderer"},
         {{"--join", "127.0.0.1:25000", "--ai", "2"}, "AI pilots are the host's"},

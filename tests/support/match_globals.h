@@ -10,8 +10,7 @@
 inline void resetMatchGlobals() {
     scriptMatchData::ResetStatics();
     PlayTypeSelectionState::ResetStatics();
-    scriptEditorController::ResetStatics();
-    scriptEditorController::sm_levelBackup.clear();
+    scriptEditorController::ResetEditorStatics();
     scriptLoadingScreenManager::ResetStatics();
     scriptGameController::sm_testLevel.clear();
     scriptGameController::sm_timeSinceLevelLoadS = 0;
