@@ -111,7 +111,6 @@ struct ScreenToCome {
     bool startsLocalMatch;
 };
 constexpr ScreenToCome kScreensToCome[] = {
-    {SceneNames::WAIT_SCREEN, "LOBBY", SceneNames::PLAY_TYPE_SELECTION, false},
     {SceneNames::EDITOR, "LEVEL EDITOR", SceneNames::MAIN_MENU, false},
 };
 

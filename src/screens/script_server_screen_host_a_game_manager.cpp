@@ -22,6 +22,7 @@
 #include "screens/scene_names.h"
 #include "screens/script_loading_screen_manager.h"
 #include "screens/two_button_selector_manager.h"
+#include "screens/wait_screen_state.h"
 
 using Manager = scriptServerScreenHostAGameManager;
 
@@ -408,6 +409,7 @@ void Manager::FinishStart() {
         ShowConnectionError(error, "Error starting server");
         return;
     }
+    WaitScreenState::EnterAsHost();
     engine().loadScene(SceneNames::WAIT_SCREEN);
 }
 

@@ -16,6 +16,7 @@
 #include "screens/script_server_screen_host_a_game_manager.h"
 #include "screens/scrollable_list.h"
 #include "screens/two_button_selector_manager.h"
+#include "screens/wait_screen_state.h"
 
 using Manager = scriptServerScreenLookForAGameManager;
 
@@ -292,6 +293,7 @@ void Manager::ButtonPressed(int iD) {
         case BUTTON_JOIN: {
             const engine::ConnectionError error = Join();
             if (error == engine::ConnectionError::None) {
+                WaitScreenState::EnterAsClient();
                 engine().loadScene(SceneNames::WAIT_SCREEN);
                 return;
             }
