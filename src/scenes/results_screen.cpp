@@ -13,6 +13,7 @@
 #include "engine/prefs/preference_store.h"
 #include "engine/render/camera.h"
 #include "engine/render/text_mesh.h"
+#include "net/script_network_manager.h"
 #include "players/script_player_profiles.h"
 #include "players/script_save_game_manager.h"
 #include "presentation/script_bgm_changer.h"
@@ -20,6 +21,8 @@
 #include "screens/results_table.h"
 #include "screens/scene_names.h"
 #include "screens/script_loading_screen_manager.h"
+#include "screens/script_server_screen_host_a_game_manager.h"
+#include "screens/wait_screen_state.h"
 
 void scriptResultsScreenManager::ROVOD_CloseMatch(engine::Engine& engine) {
     ++sm_visits;
@@ -78,6 +81,20 @@ bool scriptResultsScreenManager::ROVOD_PlayAgain(engine::Engine& engine) {
 }
 
 void scriptResultsScreenManager::update() {
+    // An auto-host says goodbye and hosts the next match by itself.
+    if (engine::Network* n = engine().service<engine::Network>(); n && n->isServer() &&
+                                                                  WaitScreenState::sm_aiControlledHost &&
+                                                                  !PlayTypeSelectionState::IsLocalMatch()) {
+        m_aiHostTimerS += engine().clock().deltaTime;
+        if (m_aiHostTimerS > AI_HOST_LEAVE_SECONDS) {
+            scriptServerScreenHostAGameManager::sm_aiHostPassthrough = true;
+            scriptNetworkManager::ROVOD_Disconnect();
+            if (n->peerType() != engine::NetworkPeerType::Disconnected)
+                n->disconnect();
+            engine().loadScene(SceneNames::HOST_A_GAME);
+        }
+        return;
+    }
     const engine::Input* input = engine().service<engine::Input>();
     if (!input)
         return;

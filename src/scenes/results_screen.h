@@ -14,6 +14,9 @@ public:
     // Why the match stopped before its end (a client that lost its host), shown under the
     // title; empty for a match played out.
     static inline std::string sm_stoppedBecause;
+    // An auto-host goes back to the host screen, which hosts the next match, this long after
+    // the results appear.
+    static constexpr float AI_HOST_LEAVE_SECONDS = 4.0f;
 
     // The closing steps, once per match (the scene runs them as it is built).
     static void ROVOD_CloseMatch(engine::Engine& engine);
@@ -25,6 +28,9 @@ public:
 
 protected:
     void update() override;
+
+private:
+    float m_aiHostTimerS = 0.0f;
 };
 
 namespace scenes {

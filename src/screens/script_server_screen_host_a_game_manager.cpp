@@ -281,6 +281,7 @@ void Manager::update() {
         m_aiHostTimerS += dt;
         if (m_aiHostTimerS > 0.5f) {
             sm_aiHostPassthrough = false;
+            WaitScreenState::sm_aiControlledHost = true;
             ButtonPressed(BUTTON_HOST);
         }
     }

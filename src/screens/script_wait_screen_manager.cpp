@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "common/script_misc.h"
 #include "core/match_data_message.h"
@@ -58,6 +59,10 @@ std::string cleanName(std::string_view name) {
                                 MatchDataMessage::MAX_TEXT_BYTES / 4);
     return clean;
 }
+
+// Pilots whose profile was never set up still look different from each other.
+constexpr int kPilotColors[8] = {0xFF3030, 0x30A0FF, 0x40E040, 0xFFD020,
+                                 0xE040E0, 0x40E0E0, 0xFF9020, 0xC0C0C0};
 
 std::string upper(std::string_view s) {
     std::string u(s);
@@ -201,9 +206,23 @@ void Manager::start() {
         setText(m_timeLimitLabel.get(), "?");
         setText(m_levelsLabel.get(), "?");
     }
-    const int profile = PlayTypeSelectionState::sm_profileID1;
-    m_myNameColorCoded = scriptMisc::ColorCodeString(cleanName(scriptPlayerProfiles::GetPlayerName(profile)),
-                                                     scriptPlayerProfiles::GetPlayerColor(profile));
+    if (host) {
+        // The host's AI opponents are in the roster from the start of every lobby.
+        const std::string me = network()->player().toString();
+        for (int k = 1; k <= PlayTypeSelectionState::sm_aiBotsCount; ++k) {
+            bool there = false;
+            for (const scriptRemotePlayer& p : scriptMatchData::GetPlayerList())
+                there = there || (p.m_iD == me && p.m_localPlayerIndex == k);
+            const int number = PlayTypeSelectionState::GetProfileIndexForLocalPlayer(k);
+            if (!there && PlayTypeSelectionState::IsLocalPlayerAIControlled(k))
+                scriptMatchData::AddRemotePlayer(scriptPlayerProfiles::GetPlayerName(number), "", me, k, 0, 0,
+                                                 0, 0.0f, scriptPlayerProfiles::GetPlayerColor(number));
+        }
+    }
+    std::string myName;
+    int myColor = 0;
+    MyPilot(myName, myColor);
+    m_myNameColorCoded = scriptMisc::ColorCodeString(cleanName(myName), myColor);
     m_chat.Clear();
     setText(m_chatLabel.get(), m_chat.Text());
     setShown(m_playButton.get(), host);
@@ -248,7 +267,14 @@ void Manager::registerCalls() {
             known = known || (p.m_iD == *iD && p.m_localPlayerIndex == *localIndex);
         scriptMatchData::AddRemotePlayer(shown, cleanName(*country), *iD, *localIndex, *deaths, *suicides,
                                          *kills, *playTimeS, *color & 0xFFFFFF);
-        if (!known)
+        // Announcements arrive in a different order on each device: the roster is kept in
+        // one order everywhere (by device, then pilot), so ties are listed alike.
+        scriptMatchData::GetPlayerList().sort([](const scriptRemotePlayer& x, const scriptRemotePlayer& y) {
+            const long xi = std::strtol(x.m_iD.c_str(), nullptr, 10),
+                       yi = std::strtol(y.m_iD.c_str(), nullptr, 10);
+            return xi != yi ? xi < yi : x.m_localPlayerIndex < y.m_localPlayerIndex;
+        });
+        if (!known && network() && *iD != network()->player().toString())
             Report("JOINED " + shown + " (" + *iD + ")");
     });
     registerRpc("RPCMatchData", [this, fromHost](const engine::NetArgs& a, const engine::RpcInfo& info) {
@@ -298,13 +324,36 @@ void Manager::CallRPCWithMyDetails(std::string_view rpcName) {
     if (!v || !n)
         return;
     const int profile = PlayTypeSelectionState::sm_profileID1;
-    int deaths = 0, suicides = 0, kills = 0, color = 0;
+    int deaths = 0, suicides = 0, kills = 0, ignored = 0;
     float playTimeS = 0.0f;
-    scriptPlayerProfiles::GetPlayerDSKPC(profile, deaths, suicides, kills, playTimeS, color);
-    v->rpc(rpcName, engine::RpcMode::All, scriptPlayerProfiles::GetPlayerName(profile),
-           scriptNetworkManager::ROVOD_sm_countryCode, n->player().toString(), int32_t{0}, int32_t{deaths},
-           int32_t{suicides}, int32_t{kills}, playTimeS,
-           int32_t{scriptPlayerProfiles::GetPlayerColor(profile)});
+    scriptPlayerProfiles::GetPlayerDSKPC(profile, deaths, suicides, kills, playTimeS, ignored);
+    std::string name;
+    int color = 0;
+    MyPilot(name, color);
+    const std::string myId = n->player().toString();
+    v->rpc(rpcName, engine::RpcMode::All, name, scriptNetworkManager::ROVOD_sm_countryCode, myId, int32_t{0},
+           int32_t{deaths}, int32_t{suicides}, int32_t{kills}, playTimeS, int32_t{color});
+    // The host's AI pilots are players of its device too.
+    if (!IsHost())
+        return;
+    std::vector<scriptRemotePlayer> aiPilots;
+    for (const scriptRemotePlayer& p : scriptMatchData::GetPlayerList())
+        if (p.m_iD == myId && p.m_localPlayerIndex > 0)
+            aiPilots.push_back(p);
+    for (const scriptRemotePlayer& p : aiPilots)
+        v->rpc(rpcName, engine::RpcMode::All, p.m_name, p.m_countryCode, myId, int32_t{p.m_localPlayerIndex},
+               int32_t{0}, int32_t{0}, int32_t{0}, 0.0f, int32_t{p.m_color});
+}
+
+void Manager::MyPilot(std::string& name, int& color) const {
+    const int profile = PlayTypeSelectionState::sm_profileID1;
+    name = scriptPlayerProfiles::GetPlayerName(profile);
+    color = scriptPlayerProfiles::GetPlayerColor(profile);
+    if (scriptPlayerProfiles::IsFreeProfile(profile)) {
+        const engine::NetworkPlayer me = network() ? network()->player() : engine::kServerPlayer;
+        name = "PLAYER " + std::to_string(me.id + 1);
+        color = kPilotColors[static_cast<size_t>(me.id) % std::size(kPilotColors)];
+    }
 }
 
 void Manager::onPlayerConnected(int player) {
@@ -354,7 +403,12 @@ void Manager::OnMessageNewChatLine(const std::string& text) {
 void Manager::AddLine(const std::string& text) {
     m_chat.AddLine(text);
     setText(m_chatLabel.get(), m_chat.Text());
-    Report("CHAT " + engine::stripColorMarkup(text));
+    // A server admin reads "CHAT name: text", one line per text line.
+    const std::string plain = engine::stripColorMarkup(text);
+    if (plain.size() >= 2 && plain.front() == '<' && plain.back() == '>')
+        m_lastSpeaker = plain.substr(1, plain.size() - 2);
+    else
+        Report("CHAT " + (m_lastSpeaker.empty() ? std::string() : m_lastSpeaker + ": ") + plain);
 }
 
 void Manager::SendChatLineToOthers(const std::string& text) {
@@ -622,6 +676,8 @@ void Manager::ButtonPressed(int iD) {
 void Manager::EnterMatch() {
     engine::Network* n = network();
     m_started = true;
+    if (LobbyAutomation* automation = engine().service<LobbyAutomation>())
+        ++automation->matchesStarted;
     scriptMatchData::sm_networkPlayerToString = n ? n->player().toString() : engine::kServerPlayer.toString();
     scriptMatchData::ClearRemotePlayersStatistics();
     PlayTypeSelectionState::sm_mode = PlayTypeSelectionState::MODE_INTERNET;

@@ -33,6 +33,7 @@ struct LobbyAutomation {
     int startWithClients = -1;  // the host starts as soon as this many clients are in; -1 never
     std::string say;            // a chat line submitted once, when this device is in the lobby
     bool said = false;
+    int matchesStarted = 0;  // counted by the lobby as it leaves for each match
     // Joins, departures, chat lines and the start, for a server admin to follow.
     std::function<void(const std::string&)> report;
 };
@@ -130,9 +131,12 @@ private:
     void UpdateAutomation();
     void EnterMatch();
     void Report(const std::string& line) const;
+    // The name and colour this device's player is known by.
+    void MyPilot(std::string& name, int& color) const;
 
     ChatLog m_chat;
     std::string m_myNameColorCoded;
+    std::string m_lastSpeaker;  // the name line before the text lines, for the report
     float m_emptyMatchTimerS = 0.0f;
     bool m_skip1stUpdate = true;
     int m_turnOnLightweightMode = 0;
