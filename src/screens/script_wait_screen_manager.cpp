@@ -227,7 +227,9 @@ void Manager::start() {
     setText(m_chatLabel.get(), m_chat.Text());
     setShown(m_playButton.get(), host);
     setShown(m_lightweightInfoBox.get(), false);
-    m_lightweightOld = sm_lightweightMode;
+    // Both switches count as off before the first frame: one that starts ticked announces
+    // itself and takes effect.
+    m_lightweightOld = false;
     m_aiOld = false;
 }
 
@@ -349,11 +351,13 @@ void Manager::MyPilot(std::string& name, int& color) const {
     const int profile = PlayTypeSelectionState::sm_profileID1;
     name = scriptPlayerProfiles::GetPlayerName(profile);
     color = scriptPlayerProfiles::GetPlayerColor(profile);
-    if (scriptPlayerProfiles::IsFreeProfile(profile)) {
-        const engine::NetworkPlayer me = network() ? network()->player() : engine::kServerPlayer;
+    const engine::NetworkPlayer me = network() ? network()->player() : engine::kServerPlayer;
+    if (scriptPlayerProfiles::IsFreeProfile(profile))
         name = "PLAYER " + std::to_string(me.id + 1);
+    // White is what a profile has until its player picks a colour: pilots of such profiles
+    // still look different from each other.
+    if (scriptPlayerProfiles::IsFreeProfile(profile) || (color & 0xFFFFFF) == 0xFFFFFF)
         color = kPilotColors[static_cast<size_t>(me.id) % std::size(kPilotColors)];
-    }
 }
 
 void Manager::onPlayerConnected(int player) {

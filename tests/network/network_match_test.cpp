@@ -409,7 +409,8 @@ TEST_F(NetworkMatch, ADedicatedServerHostsTwoMatchesThatClientsStartWithGogo) {
             EXPECT_TRUE(results(c).ended) << c;
             EXPECT_EQ(resultsLine(readFile(m_dir / (c + ".json"))), onHost) << c;
         }
-        EXPECT_NE(ga->output().find("Ok, let's begin!"), std::string::npos) << ga->output();
+        // Started by a word (the lobby was not full): the host answered it.
+        EXPECT_TRUE(awaitCount(h, "Ok, let's begin!", match, deadline)) << h.output();
     }
     EXPECT_EQ(h.wait(deadline), 0) << readFile(m_dir / "host.err");
     EXPECT_NE(h.output().find("STOPPED IN sceneWaitScreen AFTER 2 MATCHES"), std::string::npos) << h.output();
