@@ -202,6 +202,7 @@ bool NetworkStart::begin(std::string& error) {
             return false;
         }
         WaitScreenState::EnterAsClient();
+        m_network.setMessageQueueRunning(false);  // the host's calls wait for the lobby
     }
     m_automation.say = net.say;
     m_automation.report = [](const std::string& line) {

@@ -294,6 +294,9 @@ void Manager::ButtonPressed(int iD) {
             const engine::ConnectionError error = Join();
             if (error == engine::ConnectionError::None) {
                 WaitScreenState::EnterAsClient();
+                // The host's first calls wait until the lobby is there to take them.
+                if (engine::Network* n = engine().service<engine::Network>())
+                    n->setMessageQueueRunning(false);
                 engine().loadScene(SceneNames::WAIT_SCREEN);
                 return;
             }

@@ -144,6 +144,14 @@ void Manager::awake() {
             return scriptGameController::IsCallAllowed(name, args, sender);
         });
     }
+    if (!IsHost()) {
+        // A client's roster is the host's, announced anew on every joining: it starts empty
+        // here, before the first announcement can arrive.
+        scriptMatchData::ResetPlayerList();
+    }
+    // The join screen held the host's calls back until this lobby was there to take them.
+    if (engine::Network* n = network())
+        n->setMessageQueueRunning(true);
     addMessageHandler(engine::net_events::kPlayerConnected, [this](const engine::MessageArg& a) {
         if (const int* p = std::get_if<int>(&a))
             onPlayerConnected(*p);
@@ -190,15 +198,13 @@ void Manager::start() {
     auto* playControl = m_playButton ? m_playButton->getComponent<engine::Control>() : nullptr;
     if (host) {
         if (engine::NetworkView* v = networkView())
-            v->rpc("RPCSendNameAndID", engine::RpcMode::All);
+            RequestNames(*v);
         if (exitControl && playControl) {
             exitControl->setNeighbour(engine::NavDirection::Right, playControl);
             playControl->setNeighbour(engine::NavDirection::Left, exitControl);
         }
         UpdateShownMatchInfo();
     } else {
-        // A client's roster is the host's, announced anew on every joining.
-        scriptMatchData::ResetPlayerList();
         if (exitControl)
             exitControl->setNeighbour(engine::NavDirection::Right, nullptr);
         setText(m_matchNameLabel.get(), "???");
@@ -276,6 +282,9 @@ void Manager::registerCalls() {
                        yi = std::strtol(y.m_iD.c_str(), nullptr, 10);
             return xi != yi ? xi < yi : x.m_localPlayerIndex < y.m_localPlayerIndex;
         });
+        if (*localIndex == 0)
+            m_unanswered.erase(std::remove(m_unanswered.begin(), m_unanswered.end(), info.sender.id),
+                               m_unanswered.end());
         if (!known && network() && *iD != network()->player().toString())
             Report("JOINED " + shown + " (" + *iD + ")");
     });
@@ -360,6 +369,25 @@ void Manager::MyPilot(std::string& name, int& color) const {
         color = kPilotColors[static_cast<size_t>(me.id) % std::size(kPilotColors)];
 }
 
+void Manager::RequestNames(engine::NetworkView& v) {
+    m_unanswered.clear();
+    if (const engine::Network* n = network())
+        for (const engine::NetworkPlayer& p : n->connections())
+            m_unanswered.push_back(p.id);
+    v.rpc("RPCSendNameAndID", engine::RpcMode::All);
+}
+
+bool Manager::EveryoneAnswered() const {
+    const engine::Network* n = network();
+    if (!n)
+        return true;
+    for (int id : m_unanswered)
+        for (const engine::NetworkPlayer& p : n->connections())
+            if (p.id == id)
+                return false;  // still connected, still silent
+    return true;
+}
+
 void Manager::onPlayerConnected(int player) {
     if (!IsHost())
         return;
@@ -370,7 +398,7 @@ void Manager::onPlayerConnected(int player) {
         return;
     const engine::NetArgs matchData = ROVOD_MakeMatchDataArgs();
     v->rpc("RPCMatchData", p, std::span<const engine::NetValue>(matchData));
-    v->rpc("RPCSendNameAndID", engine::RpcMode::All);
+    RequestNames(*v);
     if (IsAutoHosting()) {
         const int present = static_cast<int>(network()->connections().size()) + 1;
         for (const std::string& line : JoinAnnouncement(present, scriptMatchData::sm_maxPlayers))
@@ -485,6 +513,13 @@ void Manager::update() {
     UpdateEmptyMatch(dt);
     if (m_started)
         return;
+    if (m_playPending) {
+        m_playPendingS += dt;
+        if (EveryoneAnswered() || m_playPendingS >= PLAY_WAIT_SECONDS)
+            ButtonPressed(BUTTON_PLAY);
+        if (m_started)
+            return;
+    }
     if (m_skip1stUpdate) {
         m_skip1stUpdate = false;
         return;
@@ -640,6 +675,13 @@ void Manager::ButtonPressed(int iD) {
             if (m_started)
                 return;
             engine::Network* n = network();
+            // Every client first answers the last name request, so that each has heard every
+            // other before the match starts (the answers pass through here to the others
+            // before the start does). One that never answers holds the start up only a moment.
+            if (IsHost() && !EveryoneAnswered() && m_playPendingS < PLAY_WAIT_SECONDS) {
+                m_playPending = true;
+                return;
+            }
             if (IsHost()) {
                 scriptNetworkManager::ROVOD_EndBroadcastingGame();
                 const std::vector<int> points =

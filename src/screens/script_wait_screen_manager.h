@@ -49,6 +49,8 @@ public:
     static constexpr int LIGHTWEIGHT_FRAME_RATE = 10;
     static constexpr int FRAME_RATE = 60;
     static constexpr int SPAWN_POINT_SWAPS = 256;
+    // The longest the host's start waits for clients to answer its last name request.
+    static constexpr float PLAY_WAIT_SECONDS = 3.0f;
     static constexpr int COLOR_WHITE = 0xFFFFFF;
     static constexpr std::string_view START_WORD = "GOGO";
     static constexpr std::string_view LETS_BEGIN = "Ok, let's begin!";
@@ -131,6 +133,9 @@ private:
     void UpdateAutomation();
     void EnterMatch();
     void Report(const std::string& line) const;
+    // Asks every device for its player and notes who has yet to answer.
+    void RequestNames(engine::NetworkView& v);
+    bool EveryoneAnswered() const;
     // The name and colour this device's player is known by.
     void MyPilot(std::string& name, int& color) const;
 
@@ -143,6 +148,9 @@ private:
     bool m_lightweightOld = false;
     bool m_aiOld = false;
     bool m_started = false;
+    std::vector<int> m_unanswered;  // clients yet to answer the last name request
+    bool m_playPending = false;
+    float m_playPendingS = 0.0f;
 };
 
 class scriptWaitScreenButtons : public engine::Component {

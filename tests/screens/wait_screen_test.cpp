@@ -305,6 +305,26 @@ TEST_F(LobbyTest, ADepartureIsBufferedForLaterJoinersAndALostHostSendsClientsBac
     EXPECT_EQ(late.e.sceneName(), SceneNames::LOOK_FOR_A_GAME);
 }
 
+TEST_F(LobbyTest, AnEmptyRosterShowsTheNoteAndSendsAnAutoHostBackToHostAgain) {
+    // A client whose host has no lobby: nobody is ever announced.
+    host = std::make_unique<Device>(hub, 1);
+    ASSERT_EQ(host->net.initializeServer(3, kPort), engine::ConnectionError::None);
+    Device& a = join();
+    pump(60 * 2);
+    EXPECT_FALSE(a.lobby()->m_emptyMatchNoteClient->activeSelf()) << "not before 3 seconds";
+    pump(60 * 2);
+    EXPECT_TRUE(a.lobby()->m_emptyMatchNoteClient->activeSelf());
+    EXPECT_EQ(a.e.sceneName(), SceneNames::WAIT_SCREEN) << "a client waits on";
+    clients.clear();
+    host.reset();
+
+    Device& h = openHost(true, true);
+    scriptMatchData::ResetPlayerList();  // as if its own pilot had gone
+    pump(60 * 4);
+    EXPECT_EQ(h.e.sceneName(), SceneNames::HOST_A_GAME);
+    EXPECT_FALSE(h.net.isServer()) << "the old server is closed before hosting anew";
+}
+
 // Calls only the host may make, and an announcement in someone else's name: dropped by the
 // server's check and, should one get through, by every receiver.
 TEST_F(LobbyTest, ForgedHostCallsAndForeignAnnouncementsChangeNothing) {
