@@ -206,7 +206,7 @@ bool NetworkStart::begin(std::string& error) {
     }
     m_automation.say = net.say;
     m_automation.report = [](const std::string& line) {
-        std::printf("LOBBY %s\n", line.c_str());
+        std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     };
     m_engine.provideService(m_automation);
@@ -268,8 +268,11 @@ bool NetworkStart::step(std::string& error) {
         error = m_link->failure;
         return false;
     }
-    if (m_link->started())
+    if (m_link->started()) {
+        if (m_options.network.hosting() && !m_options.network.autoHost)
+            StopLanPublishing();  // a running match is not joinable
         return true;
+    }
     if (m_options.network.hosting()) {
         UpdateLanPublishing(1 + static_cast<int>(m_network.connections().size()),
                             m_network.maxConnections() + 1);

@@ -163,7 +163,7 @@ void Manager::awake() {
     addMessageHandler(engine::net_events::kDisconnectedFromServer, [this](const engine::MessageArg&) {
         if (m_started)
             return;
-        Report("LOST THE HOST");
+        Report("LOBBY LOST THE HOST");
         sm_goBack = GO_BACK_TO_LOOK_FOR_A_GAME;
         engine().loadScene(SceneNames::LOOK_FOR_A_GAME);
     });
@@ -286,7 +286,7 @@ void Manager::registerCalls() {
             m_unanswered.erase(std::remove(m_unanswered.begin(), m_unanswered.end(), info.sender.id),
                                m_unanswered.end());
         if (!known && network() && *iD != network()->player().toString())
-            Report("JOINED " + shown + " (" + *iD + ")");
+            Report("LOBBY JOINED " + shown + " (" + *iD + ")");
     });
     registerRpc("RPCMatchData", [this, fromHost](const engine::NetArgs& a, const engine::RpcInfo& info) {
         if (!fromHost(info))
@@ -317,7 +317,7 @@ void Manager::registerCalls() {
             if (q.m_iD == *iD && q.m_localPlayerIndex == *localIndex)
                 p = &q;
         if (p)
-            Report("LEFT " + p->m_name + " (" + *iD + ")");
+            Report("LOBBY LEFT " + p->m_name + " (" + *iD + ")");
         scriptMatchData::RemoveRemotePlayer(*name, *iD, *localIndex);
     });
     registerRpc("RPCStartGame", [this, fromHost](const engine::NetArgs& a, const engine::RpcInfo& info) {
@@ -440,7 +440,7 @@ void Manager::AddLine(const std::string& text) {
     if (plain.size() >= 2 && plain.front() == '<' && plain.back() == '>')
         m_lastSpeaker = plain.substr(1, plain.size() - 2);
     else
-        Report("CHAT " + (m_lastSpeaker.empty() ? std::string() : m_lastSpeaker + ": ") + plain);
+        Report("LOBBY CHAT " + (m_lastSpeaker.empty() ? std::string() : m_lastSpeaker + ": ") + plain);
 }
 
 void Manager::SendChatLineToOthers(const std::string& text) {

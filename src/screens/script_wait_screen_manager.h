@@ -34,7 +34,7 @@ struct LobbyAutomation {
     std::string say;            // a chat line submitted once, when this device is in the lobby
     bool said = false;
     int matchesStarted = 0;  // counted by the lobby as it leaves for each match
-    // Joins, departures, chat lines and the start, for a server admin to follow.
+    // Joins, departures, chat lines and the start, one line each, for a server admin to follow.
     std::function<void(const std::string&)> report;
 };
 
