@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -21,12 +22,14 @@
 #include "engine/net/network.h"
 #include "engine/net/network_view.h"
 #include "engine/render/camera.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/check_box.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_camera.h"
 #include "players/script_player_profiles.h"
 #include "presentation/script_sfx_manager.h"
 #include "scenes/register_scenes.h"
+#include "scenes/results_screen.h"
 #include "screens/chat_log.h"
 #include "screens/play_type_selection_state.h"
 #include "screens/scene_names.h"
@@ -386,6 +389,47 @@ TEST_F(LobbyTest, ChatLinesAreCleanedAndTheSixteenthPushesTheFirstOut) {
     EXPECT_EQ(chat.Row(ChatLog::CHAT_ROWS - 1), "line 16");
     const std::string shown = b.label("labelChat");
     EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), ChatLog::CHAT_ROWS - 1);
+}
+
+// The results of a network match: the auto-host says goodbye after 2 seconds, which reaches a
+// client's results too, and goes back to its host screen after 4.
+TEST_F(LobbyTest, AnAutoHostSaysGoodbyeOnItsResultsAndHostsAgain) {
+    Device& h = openHost(true, true);
+    Device& a = join();
+    PlayTypeSelectionState::sm_mode = PlayTypeSelectionState::MODE_INTERNET;
+    engine::Renderer* renderer = nullptr;
+    std::unique_ptr<engine::Renderer> shots;
+    if (std::getenv("CAVEWING_SCREENSHOTS")) {
+        engine::RenderSettings settings;
+        settings.headless = true;
+        shots = std::make_unique<engine::Renderer>(settings);
+        renderer = shots.get();
+        a.e.provideService(*renderer);
+    }
+    a.e.loadScene(SceneNames::RESULTS_SCREEN);
+    h.e.loadScene(SceneNames::RESULTS_SCREEN);
+    pump(2);
+    auto* onHost = h.e.findComponent<scriptResultsScreenManager>();
+    auto* onClient = a.e.findComponent<scriptResultsScreenManager>();
+    ASSERT_TRUE(onHost && onClient);
+    pump(100);  // 1.7 s
+    EXPECT_EQ(rowsContaining(onHost->Chat(), "Thanks for playing!"), 0);
+    pump(30);
+    for (auto* results : {onHost, onClient}) {
+        EXPECT_EQ(rowsContaining(results->Chat(), "Thanks for playing!"), 1) << results->Chat().Text();
+        EXPECT_EQ(rowsContaining(results->Chat(), "See you again."), 1);
+    }
+    if (renderer) {
+        renderer->render(a.e);
+        renderer->saveScreenshot(std::string(std::getenv("CAVEWING_SCREENSHOTS")) + "/results_chat.png");
+    }
+    EXPECT_EQ(h.e.sceneName(), SceneNames::RESULTS_SCREEN);
+    pump(120);
+    EXPECT_EQ(h.e.sceneName(), SceneNames::HOST_A_GAME);
+    EXPECT_FALSE(h.net.isServer()) << "the match's server is closed before the next hosting";
+    EXPECT_EQ(a.e.sceneName(), SceneNames::RESULTS_SCREEN) << "a client leaves its results itself";
+    if (renderer)
+        a.e.withdrawService(*renderer);
 }
 
 TEST(ChatLine, KeepsOnlyTheLobbysOwnMarkup) {
