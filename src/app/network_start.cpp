@@ -91,6 +91,19 @@ struct NetworkStart::Link : engine::Component {
                 "could not join the match: " + std::string(engine::connectionErrorMessage(
                                                    static_cast<engine::ConnectionError>(code ? *code : 0)));
         });
+        // The lobby reports its own departures; one from a running match is reported here.
+        addMessageHandler(engine::net_events::kPlayerDisconnected, [this](const engine::MessageArg& a) {
+            const int* player = std::get_if<int>(&a);
+            if (!player || engine().sceneName() == SceneNames::WAIT_SCREEN || !automation ||
+                !automation->report)
+                return;
+            const std::string id = engine::NetworkPlayer{*player}.toString();
+            std::string name = "???";
+            for (const scriptRemotePlayer& p : scriptMatchData::GetPlayerList())
+                if (p.m_iD == id && p.m_localPlayerIndex == 0)
+                    name = p.m_name;
+            automation->report("LEFT " + name + " (" + id + ")");
+        });
         addMessageHandler(engine::net_events::kDisconnectedFromServer, [this](const engine::MessageArg&) {
             if (!started()) {
                 failure = "the host went away before the match started";

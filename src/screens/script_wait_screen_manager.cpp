@@ -225,10 +225,7 @@ void Manager::start() {
                                                  0, 0.0f, scriptPlayerProfiles::GetPlayerColor(number));
         }
     }
-    std::string myName;
-    int myColor = 0;
-    MyPilot(myName, myColor);
-    m_myNameColorCoded = scriptMisc::ColorCodeString(cleanName(myName), myColor);
+    RefreshMyName();
     m_chat.Clear();
     setText(m_chatLabel.get(), m_chat.Text());
     setShown(m_playButton.get(), host);
@@ -275,6 +272,9 @@ void Manager::registerCalls() {
             known = known || (p.m_iD == *iD && p.m_localPlayerIndex == *localIndex);
         scriptMatchData::AddRemotePlayer(shown, cleanName(*country), *iD, *localIndex, *deaths, *suicides,
                                          *kills, *playTimeS, *color & 0xFFFFFF);
+        // The announcement is the player's own word on its looks, also for an entry already there.
+        if (scriptRemotePlayer* entry = scriptMatchData::GetPlayerWithID(*iD, *localIndex))
+            entry->m_color = *color & 0xFFFFFF;
         // Announcements arrive in a different order on each device: the roster is kept in
         // one order everywhere (by device, then pilot), so ties are listed alike.
         scriptMatchData::GetPlayerList().sort([](const scriptRemotePlayer& x, const scriptRemotePlayer& y) {
@@ -366,7 +366,7 @@ void Manager::MyPilot(std::string& name, int& color) const {
     // White is what a profile has until its player picks a colour: pilots of such profiles
     // still look different from each other.
     if (scriptPlayerProfiles::IsFreeProfile(profile) || (color & 0xFFFFFF) == 0xFFFFFF)
-        color = kPilotColors[static_cast<size_t>(me.id) % std::size(kPilotColors)];
+        color = kPilotColors[static_cast<size_t>(std::max(me.id, 0)) % std::size(kPilotColors)];
 }
 
 void Manager::RequestNames(engine::NetworkView& v) {
@@ -386,6 +386,14 @@ bool Manager::EveryoneAnswered() const {
             if (p.id == id)
                 return false;  // still connected, still silent
     return true;
+}
+
+void Manager::RefreshMyName() {
+    // A client learns its network identity, and with it its pilot's colour, once connected.
+    std::string name;
+    int color = 0;
+    MyPilot(name, color);
+    m_myNameColorCoded = scriptMisc::ColorCodeString(cleanName(name), color);
 }
 
 void Manager::onPlayerConnected(int player) {
@@ -425,6 +433,7 @@ void Manager::OnMessageNewChatLine(const std::string& text) {
     const std::string line = SanitizeChatLine(text);
     if (line.empty())
         return;
+    RefreshMyName();
     const std::string nameLine = "<" + m_myNameColorCoded + ">";
     AddLine(nameLine);
     SendChatLineToOthers(nameLine);
@@ -449,6 +458,7 @@ void Manager::SendChatLineToOthers(const std::string& text) {
 }
 
 void Manager::AnnounceLocally(std::initializer_list<std::string_view> lines) {
+    RefreshMyName();
     AddLine("<" + m_myNameColorCoded + ">");
     for (std::string_view l : lines)
         AddLine(scriptMisc::ColorCodeString(l, COLOR_WHITE));

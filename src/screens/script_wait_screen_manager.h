@@ -138,6 +138,7 @@ private:
     bool EveryoneAnswered() const;
     // The name and colour this device's player is known by.
     void MyPilot(std::string& name, int& color) const;
+    void RefreshMyName();
 
     ChatLog m_chat;
     std::string m_myNameColorCoded;
