@@ -104,8 +104,11 @@ bool scriptGameController::IsCallAllowed(std::string_view name, const engine::Ne
                (!view->isValid() || view->owner == sender) &&
                *localID != scriptNetworkID::LOCAL_INDEX_LEVEL_OBJECT && claims(args, 8, sender);
     }
-    if (name == "RPCJoinedGame")
-        return claims(args, 2, sender);  // a device announces its own player only
+    if (name == "RPCJoinedGame") {
+        // A client announces its own one pilot only.
+        const int32_t* localIndex = arg<int32_t>(args, 3);
+        return claims(args, 2, sender) && localIndex && *localIndex == 0;
+    }
     if (name == "RPCVanishWithoutExplosion") {
         const engine::NetworkViewId* view = arg<engine::NetworkViewId>(args, 0);
         return view && view->owner == sender;

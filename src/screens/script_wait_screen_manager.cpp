@@ -194,6 +194,19 @@ void Manager::start() {
         sm_aiControlledHost = false;
         sm_lightweightMode = false;
     }
+    if (host) {
+        // The host's AI opponents are in the roster from the start of every lobby.
+        const std::string me = network()->player().toString();
+        for (int k = 1; k <= PlayTypeSelectionState::sm_aiBotsCount; ++k) {
+            bool there = false;
+            for (const scriptRemotePlayer& p : scriptMatchData::GetPlayerList())
+                there = there || (p.m_iD == me && p.m_localPlayerIndex == k);
+            const int number = PlayTypeSelectionState::GetProfileIndexForLocalPlayer(k);
+            if (!there && PlayTypeSelectionState::IsLocalPlayerAIControlled(k))
+                scriptMatchData::AddRemotePlayer(scriptPlayerProfiles::GetPlayerName(number), "", me, k, 0, 0,
+                                                 0, 0.0f, scriptPlayerProfiles::GetPlayerColor(number));
+        }
+    }
     auto* exitControl = m_exitButton ? m_exitButton->getComponent<engine::Control>() : nullptr;
     auto* playControl = m_playButton ? m_playButton->getComponent<engine::Control>() : nullptr;
     if (host) {
@@ -211,19 +224,6 @@ void Manager::start() {
         setText(m_scoreTargetLabel.get(), "?");
         setText(m_timeLimitLabel.get(), "?");
         setText(m_levelsLabel.get(), "?");
-    }
-    if (host) {
-        // The host's AI opponents are in the roster from the start of every lobby.
-        const std::string me = network()->player().toString();
-        for (int k = 1; k <= PlayTypeSelectionState::sm_aiBotsCount; ++k) {
-            bool there = false;
-            for (const scriptRemotePlayer& p : scriptMatchData::GetPlayerList())
-                there = there || (p.m_iD == me && p.m_localPlayerIndex == k);
-            const int number = PlayTypeSelectionState::GetProfileIndexForLocalPlayer(k);
-            if (!there && PlayTypeSelectionState::IsLocalPlayerAIControlled(k))
-                scriptMatchData::AddRemotePlayer(scriptPlayerProfiles::GetPlayerName(number), "", me, k, 0, 0,
-                                                 0, 0.0f, scriptPlayerProfiles::GetPlayerColor(number));
-        }
     }
     RefreshMyName();
     m_chat.Clear();
@@ -260,8 +260,9 @@ void Manager::registerCalls() {
         const auto* color = arg<int32_t>(a, 8);
         if (!name || !country || !iD || !localIndex || !deaths || !suicides || !kills || !playTimeS || !color)
             return;
-        // A device announces only itself: one that names another would take its place.
-        if (*iD != info.sender.toString()) {
+        // A device announces only itself: one that names another would take its place. A
+        // client has one pilot; only the host announces more (its AI pilots).
+        if (*iD != info.sender.toString() || (info.sender != engine::kServerPlayer && *localIndex != 0)) {
             scriptMisc::DebugLog("scriptWaitScreenManager: RPCJoinedGame for " + *iD + " from " +
                                  info.sender.toString() + " dropped");
             return;

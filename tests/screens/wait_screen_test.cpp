@@ -349,6 +349,10 @@ TEST_F(LobbyTest, ForgedHostCallsAndForeignAnnouncementsChangeNothing) {
         v.rpc("RPCLeftGame", engine::RpcMode::All, std::string("???"), bId, int32_t{0});
         v.rpc("RPCJoinedGame", engine::RpcMode::All, std::string("IMPOSTOR"), std::string("00"), bId,
               int32_t{0}, int32_t{0}, int32_t{0}, int32_t{0}, 0.0f, int32_t{0xFF0000});
+        // Its own identifier, but a second pilot: a client brings one.
+        v.rpc("RPCJoinedGame", engine::RpcMode::All, std::string("CLONE"), std::string("00"),
+              a.net.player().toString(), int32_t{1}, int32_t{0}, int32_t{0}, int32_t{0}, 0.0f,
+              int32_t{0xFF0000});
         scriptMatchData::sm_matchName = "HOSTS OWN";
         engine::NetArgs forged = ROVOD_MakeMatchDataArgs();
         forged[12] = std::string("TAKEN OVER");
@@ -364,7 +368,7 @@ TEST_F(LobbyTest, ForgedHostCallsAndForeignAnnouncementsChangeNothing) {
         EXPECT_EQ(scriptMatchData::sm_matchName, "HOSTS OWN");
         if (serverChecks) {
             EXPECT_TRUE(b.heard().starts.empty()) << "never relayed";
-            EXPECT_GE(h.net.stats().refusedCalls, 5u);
+            EXPECT_GE(h.net.stats().refusedCalls, 6u);
         }
         TearDown();
     }
