@@ -167,6 +167,13 @@ void Manager::awake() {
         sm_goBack = GO_BACK_TO_LOOK_FOR_A_GAME;
         engine().loadScene(SceneNames::LOOK_FOR_A_GAME);
     });
+    // Escape or B leaves as EXIT does, except while the headless switch is on: then they wake
+    // the screen up.
+    addMessageHandler("OnCancel", [this](const engine::MessageArg&) {
+        const bool headless = m_lightweightCheckBox && m_lightweightCheckBox->value();
+        if (!headless && m_turnOnLightweightMode == 0 && m_wakeUpS <= 0.0f && !m_started)
+            ButtonPressed(BUTTON_BACK);
+    });
     addMessageHandler("OnMessageNewChatLine", [this](const engine::MessageArg& a) {
         if (const std::string* text = std::get_if<std::string>(&a))
             OnMessageNewChatLine(*text);
@@ -511,6 +518,7 @@ void Manager::RestoreFPS() {
 
 void Manager::update() {
     const float dt = engine().clock().deltaTime;
+    m_wakeUpS -= dt;
     UpdateLightweightSwitch();
     sm_versionInfoBoxTimerS -= dt;
     if (sm_versionInfoBoxTimerS <= 0.0f)
@@ -573,8 +581,10 @@ void Manager::UpdateLightweightSwitch() {
         return;
     const bool tap = input->getKeyDown(engine::KeyCode::Escape) || input->getMouseButtonDown(0) ||
                      (input->touchCount() == 1 && input->touch(0).phase == engine::TouchPhase::Began);
-    if (tap && m_lightweightCheckBox->value())
+    if (tap && m_lightweightCheckBox->value()) {
         m_lightweightCheckBox->setValue(false);
+        m_wakeUpS = WAKE_UP_SECONDS;  // the Escape that woke the screen does not leave it too
+    }
 }
 
 void Manager::UpdateStatusLabels() {

@@ -51,6 +51,7 @@ public:
     static constexpr int SPAWN_POINT_SWAPS = 256;
     // The longest the host's start waits for clients to answer its last name request.
     static constexpr float PLAY_WAIT_SECONDS = 3.0f;
+    static constexpr float WAKE_UP_SECONDS = 0.5f;
     static constexpr int COLOR_WHITE = 0xFFFFFF;
     static constexpr std::string_view START_WORD = "GOGO";
     static constexpr std::string_view LETS_BEGIN = "Ok, let's begin!";
@@ -151,6 +152,7 @@ private:
     bool m_started = false;
     std::vector<int> m_unanswered;  // clients yet to answer the last name request
     bool m_playPending = false;
+    float m_wakeUpS = 0.0f;
     float m_playPendingS = 0.0f;
 };
 

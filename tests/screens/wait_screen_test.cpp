@@ -476,17 +476,29 @@ TEST_F(LobbyTest, TheHeadlessSwitchTurnsOffThreeFramesLaterAndATapTurnsItBackOn)
     EXPECT_FALSE(camera->enabled());
     EXPECT_TRUE(scriptSFXManager::sm_lightweightMode);
 
-    engine::detail::processEvent(h.input, input_test::mouseButtonEvent(SDL_BUTTON_LEFT, true, 100, 100));
-    gNow += 1.0 / 60.0;
-    h.net.poll();
-    h.e.tick(1.0f / 60.0f);  // the press is this frame's: no beginFrame before it
-    pump(1);
+    const auto press = [&](SDL_Event down, SDL_Event up) {
+        engine::detail::processEvent(h.input, down);
+        gNow += 1.0 / 60.0;
+        h.net.poll();
+        h.e.tick(1.0f / 60.0f);  // the press is this frame's: no beginFrame before it
+        h.input.beginFrame();
+        engine::detail::processEvent(h.input, up);
+        pump(1);
+    };
+    // Escape wakes the screen up; it does not leave the lobby as well.
+    press(input_test::keyEvent(SDL_SCANCODE_ESCAPE, true), input_test::keyEvent(SDL_SCANCODE_ESCAPE, false));
+    EXPECT_EQ(h.e.sceneName(), SceneNames::WAIT_SCREEN);
     EXPECT_FALSE(lobby.m_lightweightCheckBox->value());
     EXPECT_FALSE(WaitScreenState::sm_lightweightMode);
     EXPECT_TRUE(camera->enabled());
     EXPECT_FALSE(scriptSFXManager::sm_lightweightMode);
     EXPECT_EQ(rowsContaining(lobby.Chat(), "NOW WE PLAY AUDIO AND"), 1);
     EXPECT_FALSE(lobby.m_lightweightInfoBox->activeSelf());
+    // Awake, Escape leaves as EXIT does.
+    pump(60);
+    press(input_test::keyEvent(SDL_SCANCODE_ESCAPE, true), input_test::keyEvent(SDL_SCANCODE_ESCAPE, false));
+    pump(2);
+    EXPECT_EQ(h.e.sceneName(), SceneNames::HOST_A_GAME);
 }
 
 }  // namespace
