@@ -235,14 +235,14 @@ bool NetworkStart::publish(int port, std::string& error) {
         return true;
     if (net.publish == MatchDirectory::Lan) {
         ApplyLanOptions(net.lan);
-        return StartLanPublishing(m_engine, port, net.waitClients + 1, error);
+        return StartLanPublishing(m_engine, port, m_network.maxConnections() + 1, error);
     }
     scriptNetworkManager::ROVOD_sm_serverPort = port;
     // The host comment's name: the pilot with its profile score.
     const std::string name = pilotName(engine::kServerPlayer) + " (" +
                              std::to_string(scriptPlayerProfiles::GetPlayerScore(0)) + ")";
-    scriptNetworkManager::ROVOD_AdvertiseServer(net.publish == MatchDirectory::Master, net.waitClients + 1,
-                                                net.matchName, name);
+    scriptNetworkManager::ROVOD_AdvertiseServer(net.publish == MatchDirectory::Master,
+                                                m_network.maxConnections() + 1, net.matchName, name);
     m_published = true;
     return true;
 }
