@@ -138,7 +138,10 @@ GameApp::GameApp(const AppOptions& options)
     PointAtCommunityServer(options, s.masterServer, s.connectionTester);
     // The menus and a published match have the network manager; a direct --host or --join
     // needs neither its server list nor its connectivity test.
-    if (options.startsAtFirstScene() || options.network.publish != MatchDirectory::None) {
+    // A dedicated server hosts each next match through the host screen, which starts servers
+    // through the network manager.
+    if (options.startsAtFirstScene() || options.network.publish != MatchDirectory::None ||
+        options.network.autoHost) {
         engine::GameObject& manager = s.engine.createObject("networkManager");
         s.engine.dontDestroyOnLoad(manager);
         manager.addComponent<scriptNetworkManager>();
@@ -250,7 +253,16 @@ void GameApp::step() {
     if (scriptNetworkManager::sm_this && s.serverList.connectivity != scriptNetworkManager::sm_testMessage)
         s.serverList.connectivity = scriptNetworkManager::sm_testMessage;
     // Over while its results show: playing it again from there starts a new one.
+    const bool wasOver = m_matchOver;
     m_matchOver = m_matchStarted && s.engine.sceneName() == SceneNames::RESULTS_SCREEN;
+    if (m_matchOver && !wasOver && m_options.network.autoHost) {
+        // A server admin follows each match's outcome in one line.
+        ++m_matchesPlayed;
+        m_lastResults = results();
+        std::printf("MATCH %d RESULTS %s\n", m_matchesPlayed,
+                    ResultsLineText(m_lastResults->players).c_str());
+        std::fflush(stdout);
+    }
 }
 
 bool GameApp::frame() {
@@ -318,8 +330,14 @@ int GameApp::run(const volatile int& stopSignal) {
             break;
         if (!frame())
             break;
-        if (m_options.headless && m_matchOver)
+        if (m_options.network.autoHost) {
+            // Back in its lobby after the last match asked for.
+            if (m_options.network.cycles && m_matchesPlayed >= *m_options.network.cycles &&
+                s.engine.sceneName() == SceneNames::WAIT_SCREEN)
+                break;
+        } else if (m_options.headless && m_matchOver) {
             break;
+        }
     }
     leaveNetwork();
     int code = s.networkFailure.empty() ? 0 : 3;
@@ -329,7 +347,15 @@ int GameApp::run(const volatile int& stopSignal) {
         if (!s.renderer.saveScreenshot(m_options.screenshot))
             code = 1;
     }
-    if (m_matchStarted) {
+    if (m_options.network.autoHost) {
+        std::printf("STOPPED IN %s AFTER %d MATCHES\n", s.engine.sceneName().c_str(), m_matchesPlayed);
+        std::fflush(stdout);
+        if (!m_options.resultsJson.empty() && m_lastResults)
+            if (std::string error; !WriteResultsJson(m_options.resultsJson, *m_lastResults, error)) {
+                std::fprintf(stderr, "cavewing: %s\n", error.c_str());
+                code = 1;
+            }
+    } else if (m_matchStarted) {
         finishMatch();
         if (!m_options.resultsJson.empty())
             if (std::string error; !WriteResultsJson(m_options.resultsJson, results(), error)) {

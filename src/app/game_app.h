@@ -2,6 +2,7 @@
 // The running game: the device services (event pump, input, sound, device, HTTP, saved
 // settings), the engine with every scene registered, and the frame loop.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/app_options.h"
@@ -50,6 +51,9 @@ private:
     long long m_frames = 0;
     bool m_matchStarted = false;
     bool m_matchOver = false;
+    // An auto-hosting host: the matches played so far, and the results of the last one.
+    int m_matchesPlayed = 0;
+    std::optional<MatchResults> m_lastResults;
     // The terrain hash as a level was left, and the scene it was taken in.
     std::string m_terrainHash;
     long long m_hashedScene = -1;

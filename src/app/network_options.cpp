@@ -57,9 +57,27 @@ void addNetworkOptions(CLI::App& cli, NetworkOptions& o) {
             ->check(CLI::Range(0, 65535))
             ->group(group);
     cli.add_option("--wait-clients", o.waitClients,
-                   "Clients a host waits for before the match starts (default 1)")
+                   "Clients a host waits for in its lobby before the match starts (default 1; with "
+                   "--auto-host the match starts as soon as this many are in, else when the lobby is full "
+                   "or a player says GOGO)")
         ->check(CLI::Range(1, 7))
+        ->each([&o](const std::string&) { o.waitClientsGiven = true; })
         ->needs(host)
+        ->group(group);
+    auto* autoHost = cli.add_flag("--auto-host", o.autoHost,
+                                  "Host unattended (a dedicated server with --headless): an AI pilot flies "
+                                  "for the host, each match starts when the lobby is full, when a player "
+                                  "says GOGO or with --wait-clients, and after the results the next match "
+                                  "is hosted, until stopped; joins, departures, chat lines and each "
+                                  "match's results go to standard output")
+                         ->needs(host)
+                         ->group(group);
+    cli.add_option("--cycles", o.cycles, "With --auto-host: stop in the lobby after this many matches")
+        ->check(CLI::PositiveNumber)
+        ->needs(autoHost)
+        ->group(group);
+    cli.add_option("--say", o.say, "Submit this chat line once in the lobby (host or client)")
+        ->type_name("TEXT")
         ->group(group);
     cli.add_option("--bind", o.bindAddress, "The address a host listens on (default: every interface)")
         ->needs(host)

@@ -18,8 +18,14 @@ namespace app {
 enum class MatchDirectory { None, Master, Lan };
 
 struct NetworkOptions {
-    int hostPort = -1;        // --host PORT: serve a match on this port (0: any free port)
-    int waitClients = 1;      // start once this many clients have joined
+    int hostPort = -1;    // --host PORT: serve a match on this port (0: any free port)
+    int waitClients = 1;  // start once this many clients have joined
+    bool waitClientsGiven = false;
+    // --auto-host: a dedicated server; an AI pilot flies for the host, which starts each match
+    // by itself and, after the results, hosts the next one (until --cycles matches were played).
+    bool autoHost = false;
+    std::optional<int> cycles;
+    std::string say;          // --say: a chat line submitted once in the lobby
     std::string joinAddress;  // --join ADDRESS:PORT
     int joinPort = 0;
     std::string bindAddress = "0.0.0.0";  // the address a host listens on

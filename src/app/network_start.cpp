@@ -29,6 +29,8 @@
 #include "screens/play_type_selection_state.h"
 #include "screens/scene_names.h"
 #include "screens/script_loading_screen_manager.h"
+#include "screens/script_server_screen_host_a_game_manager.h"
+#include "screens/script_wait_screen_manager.h"
 
 namespace app {
 
@@ -37,16 +39,6 @@ namespace {
 using rpc_args::arg;
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
-// The start object's scene view: the same on every device, owned by the server.
-constexpr engine::NetworkViewId kStartViewId = engine::NetworkViewId::scene(2);
-// Pilot colours by network player, so that every device's pilot looks different.
-constexpr std::array<int, 8> kPilotColors = {0xFF3030, 0x30A0FF, 0x40E040, 0xFFD020,
-                                             0xE040E0, 0x40E0E0, 0xFF9020, 0xC0C0C0};
-
-int pilotColor(engine::NetworkPlayer player) {
-    return kPilotColors[static_cast<size_t>(player.id) % kPilotColors.size()];
-}
-
 // The pilot this device brings: the first profile's name when it was set up, else a name by
 // network player.
 std::string pilotName(engine::NetworkPlayer player) {
@@ -62,6 +54,8 @@ AppOptions onePilot(const AppOptions& options) {
     AppOptions o = options;
     o.humans = 1;
     o.aiPilots = 0;
+    // A dedicated server's own pilot is flown by the AI.
+    o.aiOnly = options.aiOnly || options.network.autoHost;
     if (options.network.hosting()) {
         const int asked = options.aiPilots.value_or(0);
         o.aiPilots = HostAiPilots(asked, options.network.waitClients);
@@ -81,27 +75,19 @@ int HostAiPilots(int asked, int clients) {
     return std::clamp(asked, 0, std::min(room, PlayTypeSelectionState::MAX_AI_BOTS));
 }
 
-// The start calls, on a long-lived object with a scene view: the host's match data, roster and
-// start reach a client here before any match scene exists.
-struct NetworkStart::Link : engine::NetworkBehaviour {
-    bool host = false;
-    int waitClients = 1;
-    std::set<int> joined;  // host: clients that introduced their pilot
-    bool connected = false;
-    bool matchDataTaken = false;
-    bool started = false;
+// What the network says before and during the match, on a long-lived object: a failed
+// connection, a host that went away. The lobby does the rest: the match data, the roster and
+// the start.
+struct NetworkStart::Link : engine::Component {
+    LobbyAutomation* automation = nullptr;
     bool throughNat = false;  // a connection that fails through the facilitator's holes: the punch failed
     std::string failure;
 
+    bool started() const { return automation && automation->matchesStarted > 0; }
+
     void awake() override {
-        if (engine::Network* n = network())
+        if (engine::Network* n = engine().service<engine::Network>())
             n->addEventListener(*this);
-        addMessageHandler(engine::net_events::kConnectedToServer, [this](const engine::MessageArg&) {
-            connected = true;
-            const engine::NetworkPlayer me = network()->player();
-            if (engine::NetworkView* v = networkView())
-                v->rpc("RPCJoinPlayer", engine::RpcMode::Server, pilotName(me), int32_t{pilotColor(me)});
-        });
         addMessageHandler(engine::net_events::kFailedToConnect, [this](const engine::MessageArg& a) {
             const int* code = std::get_if<int>(&a);
             auto error = static_cast<engine::ConnectionError>(code ? *code : 0);
@@ -109,8 +95,21 @@ struct NetworkStart::Link : engine::NetworkBehaviour {
                 error = engine::ConnectionError::NatPunchthroughFailed;
             failure = "could not join the match: " + std::string(engine::connectionErrorMessage(error));
         });
+        // The lobby reports its own departures; one from a running match is reported here.
+        addMessageHandler(engine::net_events::kPlayerDisconnected, [this](const engine::MessageArg& a) {
+            const int* player = std::get_if<int>(&a);
+            if (!player || engine().sceneName() == SceneNames::WAIT_SCREEN || !automation ||
+                !automation->report)
+                return;
+            const std::string id = engine::NetworkPlayer{*player}.toString();
+            std::string name = "???";
+            for (const scriptRemotePlayer& p : scriptMatchData::GetPlayerList())
+                if (p.m_iD == id && p.m_localPlayerIndex == 0)
+                    name = p.m_name;
+            automation->report("LEFT " + name + " (" + id + ")");
+        });
         addMessageHandler(engine::net_events::kDisconnectedFromServer, [this](const engine::MessageArg&) {
-            if (!started) {
+            if (!started()) {
                 failure = "the host went away before the match started";
                 return;
             }
@@ -124,64 +123,6 @@ struct NetworkStart::Link : engine::NetworkBehaviour {
                 scriptResultsScreenManager::sm_stoppedBecause = "THE CONNECTION TO THE HOST WAS LOST";
             }
         });
-        addMessageHandler(engine::net_events::kPlayerDisconnected, [this](const engine::MessageArg& a) {
-            if (const int* player = std::get_if<int>(&a); player && !started) {
-                joined.erase(*player);
-                const std::string id = engine::NetworkPlayer{*player}.toString();
-                if (const scriptRemotePlayer* p = scriptMatchData::GetPlayerWithID(id, 0))
-                    scriptMatchData::RemoveRemotePlayer(p->m_name, id, 0);
-            }
-        });
-
-        registerRpc("RPCJoinPlayer", [this](const engine::NetArgs& a, const engine::RpcInfo& info) {
-            const auto* name = arg<std::string>(a, 0);
-            const auto* color = arg<int32_t>(a, 1);
-            if (!host || started || !name || !color || info.sender == engine::kServerPlayer)
-                return;
-            // The pilot joins under the identity it really connected with.
-            const std::string id = info.sender.toString();
-            const std::string shortName = name->substr(0, MatchDataMessage::MAX_TEXT_BYTES);
-            scriptMatchData::AddRemotePlayer(shortName, "", id, 0, 0, 0, 0, 0.0f, *color & 0xFFFFFF);
-            joined.insert(info.sender.id);
-        });
-        registerRpc("RPCMatchData", [this](const engine::NetArgs& a, const engine::RpcInfo& info) {
-            if (host || info.sender != engine::kServerPlayer)
-                return;
-            // The roster that follows is the host's: this device's own list starts empty.
-            matchDataTaken = ROVOD_ReceiveMatchDataArgs(a);
-            if (matchDataTaken)
-                scriptMatchData::ResetPlayerList();
-            else
-                failure = "the host's match data could not be read";
-        });
-        registerRpc("RPCAddPlayer", [this](const engine::NetArgs& a, const engine::RpcInfo& info) {
-            const auto* name = arg<std::string>(a, 0);
-            const auto* id = arg<std::string>(a, 1);
-            const auto* localIndex = arg<int32_t>(a, 2);
-            const auto* color = arg<int32_t>(a, 3);
-            if (host || info.sender != engine::kServerPlayer || !name || !id || !localIndex || !color)
-                return;
-            scriptMatchData::AddRemotePlayer(*name, "", *id, *localIndex, 0, 0, 0, 0.0f, *color);
-        });
-        registerRpc("RPCStartMatch", [this](const engine::NetArgs&, const engine::RpcInfo& info) {
-            if (host || started || info.sender != engine::kServerPlayer)
-                return;
-            if (!matchDataTaken) {
-                failure = "the match started without its match data";
-                return;
-            }
-            started = true;
-            enterMatch(engine(), *network());
-        });
-    }
-
-    // Every device: its own identity, the mode, then the match scene. Calls for the match wait
-    // while the scene loads.
-    static void enterMatch(engine::Engine& e, engine::Network& n) {
-        scriptMatchData::sm_networkPlayerToString = n.player().toString();
-        PlayTypeSelectionState::sm_mode = PlayTypeSelectionState::MODE_INTERNET;
-        n.setMessageQueueRunning(false);
-        scriptLoadingScreenManager::LoadThrough(e, SceneNames::IN_GAME);
     }
 };
 
@@ -199,6 +140,7 @@ NetworkStart::NetworkStart(const AppOptions& options, engine::Engine& engine, en
 
 NetworkStart::~NetworkStart() {
     m_nat.reset();  // before the transport it sends on
+    m_engine.withdrawService(m_automation);
     // What the match cost on the wire, for whoever watches bandwidth.
     const engine::NetworkStats& st = m_network.stats();
     const double seconds =
@@ -229,17 +171,17 @@ bool NetworkStart::begin(std::string& error) {
     scriptResultsScreenManager::sm_stoppedBecause.clear();
     m_object = &m_engine.createObject("NetworkStart");
     m_engine.dontDestroyOnLoad(*m_object);
-    m_object->addComponent<engine::NetworkView>().setViewId(kStartViewId);
     m_link = &m_object->addComponent<Link>();
-    m_link->host = net.hosting();
-    m_link->waitClients = net.waitClients;
-    m_network.setRpcFilter(
-        [](engine::NetworkPlayer sender, std::string_view name, const engine::NetArgs& args) {
-            return scriptGameController::IsCallAllowed(name, args, sender);
-        });
+    m_link->automation = &m_automation;
 
     if (net.hosting()) {
-        const engine::ConnectionError e = m_network.initializeServer(net.waitClients, net.hostPort);
+        // A dedicated server takes as many players as its match allows; otherwise the host
+        // serves the clients it waits for.
+        const int connections =
+            net.autoHost ? std::max(scriptMatchData::sm_maxPlayers - 1, net.waitClients) : net.waitClients;
+        if (net.autoHost)
+            scriptMatchData::sm_maxPlayers = connections + 1;
+        const engine::ConnectionError e = m_network.initializeServer(connections, net.hostPort);
         if (e != engine::ConnectionError::None) {
             error = "could not serve on port " + std::to_string(net.hostPort) + ": " +
                     std::string(engine::connectionErrorMessage(e));
@@ -248,6 +190,8 @@ bool NetworkStart::begin(std::string& error) {
         int port = net.hostPort;
         if (const auto* enet = dynamic_cast<const engine::EnetTransport*>(&m_transport))
             port = enet->boundPort();
+        // Hosting anew after each match keeps the port, also one picked at random.
+        scriptNetworkManager::ROVOD_sm_serverPort = port;
         // Scripts and tests that asked for any free port read it here.
         std::printf("HOSTING ON PORT %d\n", port);
         std::fflush(stdout);
@@ -256,6 +200,20 @@ bool NetworkStart::begin(std::string& error) {
             return false;
         if (!publish(port, error))
             return false;
+        // The host screen that hosts each next match starts from these settings.
+        scriptMatchData::sm_matchName = net.matchName.empty() ? "???" : net.matchName;
+        scriptServerScreenHostAGameManager::sm_matchName = scriptMatchData::sm_matchName;
+        scriptServerScreenHostAGameManager::sm_mode =
+            net.publish == MatchDirectory::Master
+                ? scriptServerScreenHostAGameManager::MODE_MATCH_MAKING_SERVER
+                : scriptServerScreenHostAGameManager::MODE_LOCAL;
+        scriptServerScreenHostAGameManager::sm_1stUpdate = false;
+        scriptMatchData::BackupMatchData();
+        WaitScreenState::EnterAsHost();
+        WaitScreenState::sm_aiControlledHost = net.autoHost;
+        WaitScreenState::sm_lightweightMode = net.autoHost && m_options.headless;
+        if (!net.autoHost || net.waitClientsGiven)
+            m_automation.startWithClients = net.waitClients;
     } else {
         scriptMatchData::ResetPlayerList();
         // A community server named for this run says whether the match is reached through NAT.
@@ -263,7 +221,16 @@ bool NetworkStart::begin(std::string& error) {
         m_nat = makeNatConnect();
         if (!m_nat->join(net.joinAddress, net.joinPort, lookUp, error))
             return false;
+        WaitScreenState::EnterAsClient();
+        m_network.setMessageQueueRunning(false);  // the host's calls wait for the lobby
     }
+    m_automation.say = net.say;
+    m_automation.report = [](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    };
+    m_engine.provideService(m_automation);
+    m_engine.loadScene(SceneNames::WAIT_SCREEN);
     m_started = std::chrono::steady_clock::now();
     m_nextFrame = m_started;
     return true;
@@ -282,8 +249,9 @@ bool NetworkStart::hostThroughNat(std::string& error) {
 void NetworkStart::followConnectivityVerdict() {
     // A host that its connectivity test finds behind a NAT (its listing refused, most likely:
     // the community server could not reach its game port) goes through the facilitator.
-    if (!m_published || m_nat || !m_link->host || m_options.network.publish != MatchDirectory::Master ||
-        !scriptNetworkManager::sm_doneTesting || !scriptNetworkManager::sm_useNat)
+    if (!m_published || m_nat || !m_options.network.hosting() ||
+        m_options.network.publish != MatchDirectory::Master || !scriptNetworkManager::sm_doneTesting ||
+        !scriptNetworkManager::sm_useNat)
         return;
     std::string error;
     if (!hostThroughNat(error)) {
@@ -309,7 +277,7 @@ bool NetworkStart::publish(int port, std::string& error) {
         return true;
     if (net.publish == MatchDirectory::Lan) {
         ApplyLanOptions(net.lan);
-        if (!StartLanPublishing(m_engine, port, net.waitClients + 1, error))
+        if (!StartLanPublishing(m_engine, port, m_network.maxConnections() + 1, error))
             return false;
         updateLanCount();  // the AI pilots count from the first datagram on
         return true;
@@ -318,8 +286,8 @@ bool NetworkStart::publish(int port, std::string& error) {
     // The host comment's name: the pilot with its profile score.
     const std::string name = pilotName(engine::kServerPlayer) + " (" +
                              std::to_string(scriptPlayerProfiles::GetPlayerScore(0)) + ")";
-    scriptNetworkManager::ROVOD_AdvertiseServer(net.publish == MatchDirectory::Master, net.waitClients + 1,
-                                                net.matchName, name);
+    scriptNetworkManager::ROVOD_AdvertiseServer(net.publish == MatchDirectory::Master,
+                                                m_network.maxConnections() + 1, net.matchName, name);
     m_published = true;
     return true;
 }
@@ -328,25 +296,7 @@ void NetworkStart::updateLanCount() {
     // As the community server's list counts them: every device and the host's AI pilots.
     const int ai = scriptNetworkManager::ROVOD_HostAiPilots();
     UpdateLanPublishing(1 + static_cast<int>(m_network.connections().size()) + ai,
-                        m_link->waitClients + 1 + ai);
-}
-
-void NetworkStart::startMatchAsHost() {
-    engine::NetworkView* v = m_object->getComponent<engine::NetworkView>();
-    const engine::NetArgs matchData = ROVOD_MakeMatchDataArgs();
-    v->rpc("RPCMatchData", engine::RpcMode::Others, std::span<const engine::NetValue>(matchData));
-    for (const scriptRemotePlayer& p : scriptMatchData::GetPlayerList())
-        v->rpc("RPCAddPlayer", engine::RpcMode::Others, p.m_name, p.m_iD, int32_t{p.m_localPlayerIndex},
-               int32_t{p.m_color});
-    v->rpc("RPCStartMatch", engine::RpcMode::Others, true);
-    // The match is under way: it stays registered, under "N/A", so no one tries to join.
-    if (m_published)
-        scriptNetworkManager::ROVOD_EndBroadcastingGame();
-    std::printf("MATCH STARTS WITH %zu CLIENTS\n", m_network.connections().size());
-    std::fflush(stdout);
-    StopLanPublishing();  // a running match is not joinable
-    m_link->started = true;
-    Link::enterMatch(m_engine, m_network);
+                        m_network.maxConnections() + 1 + ai);
 }
 
 void NetworkStart::reportListing() {
@@ -366,7 +316,7 @@ void NetworkStart::reportListing() {
 }
 
 void NetworkStart::letClientsLeave(double seconds) {
-    if (!m_link || !m_link->host || !m_link->started)
+    if (!m_link || !m_options.network.hosting() || !m_link->started())
         return;
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!m_network.connections().empty() && std::chrono::steady_clock::now() < until) {
@@ -378,39 +328,38 @@ void NetworkStart::letClientsLeave(double seconds) {
 bool NetworkStart::step(std::string& error) {
     if (!m_link)
         return true;
+    reportListing();
     if (m_nat) {
         if (!m_nat->step(error))
             return false;
         m_link->throughNat = m_nat->throughNat();
     }
-    reportListing();
     if (!m_link->failure.empty()) {
         error = m_link->failure;
         return false;
     }
-    if (m_link->started)
+    if (m_link->started()) {
+        if (m_options.network.hosting() && !m_options.network.autoHost)
+            StopLanPublishing();  // a running match is not joinable
         return true;
+    }
     followConnectivityVerdict();
-    if (m_link->host) {
+    if (m_options.network.hosting()) {
         updateLanCount();
-        bool everyone = static_cast<int>(m_link->joined.size()) >= m_link->waitClients;
-        for (const engine::NetworkPlayer& p : m_network.connections())
-            everyone = everyone && m_link->joined.count(p.id) > 0;
-        if (everyone) {
-            startMatchAsHost();
-            return true;
-        }
+        if (m_options.network.autoHost)
+            return true;  // a dedicated server waits for its players as long as it runs
     }
     const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
     if (waited > m_options.network.waitSeconds) {
-        error = m_link->host ? "not every client joined in time" : "the match did not start in time";
+        error = m_options.network.hosting() ? "not every client joined in time"
+                                            : "the match did not start in time";
         return false;
     }
     return true;
 }
 
 bool NetworkStart::matchStarted() const {
-    return m_link && m_link->started;
+    return m_link && m_link->started();
 }
 
 void NetworkStart::holdFrameRate() {

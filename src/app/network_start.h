@@ -1,9 +1,10 @@
 #pragma once
-// A network match started from the command line, until the lobby exists. The host serves the
-// local match settings, waits for its clients, tells each the match (the match data message
-// and the roster) and starts; a client connects, introduces its pilot, takes the match and
-// plays. Each device flies one pilot; the host also flies the AI pilots --ai asked for, roster
-// entries of its own device (local index 1 and up) that every client sees like any remote ship.
+// A network match started from the command line, through the lobby. The host serves the local
+// match settings and opens its lobby, which starts the match once --wait-clients clients are
+// in (or, auto-hosting, when it is full or a player says GOGO); a client connects and opens its
+// lobby, which takes the match and follows the host into it. Each device flies one pilot; the
+// host also flies the AI pilots --ai asked for, roster entries of its own device (local index 1
+// and up) that every client sees like any remote ship.
 //
 // The game calls, in this order: MakeTransport when it builds its network, begin() once at
 // start, step() after each network poll, and holdFrameRate() once per drawn frame: devices of
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "app/app_options.h"
+#include "screens/script_wait_screen_manager.h"
 
 namespace engine {
 class Engine;
@@ -58,7 +60,6 @@ public:
     struct Link;  // the long-lived object that takes the start calls
 
 private:
-    void startMatchAsHost();
     // --publish: the running server advertised; false (with the reason) when that way is not there.
     bool publish(int port, std::string& error);
     // The local network's datagram: players and limit with the host's AI pilots.
@@ -74,6 +75,7 @@ private:
     engine::Transport& m_transport;
     engine::GameObject* m_object = nullptr;
     Link* m_link = nullptr;
+    LobbyAutomation m_automation;
     std::unique_ptr<NatConnect> m_nat;  // the connect step, and a NAT host's facilitator registration
     bool m_published = false;
     int m_hostPort = 0;

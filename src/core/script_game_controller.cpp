@@ -21,6 +21,7 @@
 #include "screens/play_type_selection_state.h"
 #include "screens/scene_names.h"
 #include "screens/script_loading_screen_manager.h"
+#include "screens/wait_screen_state.h"
 #include "world/script_level_item_templates.h"
 #include "world/script_level_string.h"
 #include "world/script_polygon_manager.h"
@@ -268,6 +269,9 @@ void scriptGameController::onPlayerDisconnected(int player) {
     --m_readyClients;
     m_readyPlayers.erase(player);
     checkEveryoneReady();  // the one who left may have been the last one loading
+    // An auto-host whose players have all gone ends the match and hosts anew.
+    if (WaitScreenState::sm_aiControlledHost && m_readyClients <= 0)
+        ROVOD_HardExitPressed(false);
 }
 
 void scriptGameController::RPCLoadLevel(int levelNumber) {

@@ -28,10 +28,11 @@ constexpr engine::Color kUnknownPilotColor{0.8f, 0.8f, 0.8f, 1.0f};
 // Calls that only the server decides: the level's start, clock and end, departures, the
 // match, roster and start it hands out before the match scene, a level object's death, and its
 // terrain.
-constexpr std::array<std::string_view, 11> kServerOnlyCalls = {
-    "RPCLoadLevel", "RPCFloatToOthers", "RPCMatchEnded",   "RPCMatchEndedAction",
-    "RPCLeftGame",  "RPCMatchData",     "RPCAddPlayer",    "RPCStartMatch",
-    "RPCDie",       "RPCTerrainCheck",  "RPCTerrainPieces"};
+constexpr std::array<std::string_view, 13> kServerOnlyCalls = {
+    "RPCLoadLevel", "RPCFloatToOthers", "RPCMatchEnded",    "RPCMatchEndedAction",
+    "RPCLeftGame",  "RPCMatchData",     "RPCAddPlayer",     "RPCStartMatch",
+    "RPCDie",       "RPCTerrainCheck",  "RPCTerrainPieces", "RPCSendNameAndID",
+    "RPCStartGame"};
 
 // Calls whose first argument names the device they speak for.
 constexpr std::array<std::string_view, 6> kFirstArgumentIsSender = {"RPCAClientIsReady",
@@ -102,6 +103,11 @@ bool scriptGameController::IsCallAllowed(std::string_view name, const engine::Ne
         return type && view && localID && *type != scriptNetworkID::TYPE_PHYSICS_OBJECT &&
                (!view->isValid() || view->owner == sender) &&
                *localID != scriptNetworkID::LOCAL_INDEX_LEVEL_OBJECT && claims(args, 8, sender);
+    }
+    if (name == "RPCJoinedGame") {
+        // A client announces its own one pilot only.
+        const int32_t* localIndex = arg<int32_t>(args, 3);
+        return claims(args, 2, sender) && localIndex && *localIndex == 0;
     }
     if (name == "RPCVanishWithoutExplosion") {
         const engine::NetworkViewId* view = arg<engine::NetworkViewId>(args, 0);

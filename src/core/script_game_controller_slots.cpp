@@ -23,6 +23,7 @@
 #include "players/script_player_profiles.h"
 #include "presentation/safe_zone_manager_script.h"
 #include "screens/play_type_selection_state.h"
+#include "screens/wait_screen_state.h"
 #include "ships/rocket_ship_factory.h"
 #include "ships/script_rocket_ship.h"
 #include "weapons/script_bullet.h"
@@ -181,9 +182,18 @@ engine::Vec3 scriptGameController::ChooseSpawnPoint() const {
     return {};
 }
 
-void scriptGameController::ROVOD_CreateRocketShip(scriptPlayer& player, bool /*useStartSpawnPoint*/) {
-    // The lobby's assigned spawn points come with network play; every ship takes a free point.
-    const engine::Vec3 at = ChooseSpawnPoint();
+void scriptGameController::ROVOD_CreateRocketShip(scriptPlayer& player, bool useStartSpawnPoint) {
+    // A network match starts each device's pilot at the point the lobby gave it, so no two
+    // start in one place; later ships, AI pilots and local matches take a free point.
+    engine::Vec3 at;
+    const auto& points = scriptSpawnPoint::sm_instancesPlayer;
+    if (useStartSpawnPoint && !PlayTypeSelectionState::IsLocalMatch() && !player.m_ai && !points.empty() &&
+        WaitScreenState::sm_spawnPointID >= 0)
+        at = points[static_cast<size_t>(WaitScreenState::sm_spawnPointID) % points.size()]
+                 ->transform()
+                 .position();
+    else
+        at = ChooseSpawnPoint();
     ROVOD_CreateRocketShipAtPosition({at.x, at.y, 0.0f}, player);
 }
 

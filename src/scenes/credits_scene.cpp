@@ -14,7 +14,6 @@
 #include "screens/script_add_selection_color_to_buttons.h"
 #include "screens/script_application_end_manager.h"
 #include "screens/script_credits_manager.h"
-#include "screens/script_screen_to_come.h"
 
 namespace scenes {
 namespace {
@@ -101,44 +100,6 @@ void buildApplicationEndScene(engine::Engine& e) {
     engine::Interface ui = menu::makeScreen(e, "UI Root (2D)", nullptr);
     menu::title(*ui.rootObject, "SEE YOU IN THE CAVES", {0, 0}, 48.0f).setColor(menu::kValue);
     e.createObject("applicationEndManager").addComponent<scriptApplicationEndManager>();
-}
-
-namespace {
-
-struct ScreenToCome {
-    std::string_view scene;
-    const char* title;
-    std::string_view back;
-    bool startsLocalMatch;
-};
-constexpr ScreenToCome kScreensToCome[] = {
-    {SceneNames::WAIT_SCREEN, "LOBBY", SceneNames::PLAY_TYPE_SELECTION, false},
-};
-
-void buildScreenToCome(engine::Engine& e, const ScreenToCome& s) {
-    engine::GameObject& managerObject = e.createObject("screenToComeManager");
-    engine::Interface ui = menu::makeScreen(e, "UI Root (2D)", &managerObject);
-    auto& manager = managerObject.addComponent<scriptScreenToComeManager>();
-    manager.m_backScene = std::string(s.back);
-    manager.m_startsLocalMatch = s.startsLocalMatch;
-    menu::title(*ui.rootObject, s.title, {0, 120}, 48.0f);
-    menu::caption(*ui.rootObject, "notice", "This screen comes with a later version of Cavewing.", {0, 30},
-                  26.0f)
-        .gameObject()
-        .addComponent<engine::TypingEffect>();
-    engine::Button& back = menu::button(*ui.rootObject, "buttonBack", "BACK", {240, 58}, {0, -120},
-                                        &managerObject, "OnButtonMessageBack");
-    back.setStartsSelected(true);
-    e.createObject("focusKeeper").addComponent<scriptAddSelectionColorToButtons>();
-}
-
-}  // namespace
-
-void registerScreensToCome(engine::Engine& e) {
-    for (const ScreenToCome& s : kScreensToCome)
-        if (!e.hasScene(s.scene))
-            e.registerScene(std::string(s.scene),
-                            [&s](engine::Engine& engine) { buildScreenToCome(engine, s); });
 }
 
 }  // namespace scenes

@@ -12,8 +12,5 @@ void buildCreditsScene(engine::Engine& engine);
 void buildInstructionsScene(engine::Engine& engine);
 // "sceneApplicationEnd": a last goodbye while the game quits.
 void buildApplicationEndScene(engine::Engine& engine);
-// Registers a stand-in for each screen a later version builds and that is not registered yet;
-// the host screen's stand-in starts a local match.
-void registerScreensToCome(engine::Engine& engine);
 
 }  // namespace scenes

@@ -17,6 +17,7 @@
 #include "scenes/splash_scene.h"
 #include "scenes/terrain_demo_scene.h"
 #include "scenes/ui_demo_scene.h"
+#include "scenes/wait_screen_scene.h"
 #include "screens/scene_names.h"
 #include "world/script_level_item_templates.h"
 
@@ -34,6 +35,7 @@ void registerScenes(engine::Engine& engine) {
         {SceneNames::PLAY_TYPE_SELECTION, buildPlayTypeSelectionScene},
         {SceneNames::HOST_A_GAME, buildHostScreenScene},
         {SceneNames::LOOK_FOR_A_GAME, buildJoinScreenScene},
+        {SceneNames::WAIT_SCREEN, buildWaitScreenScene},
         {SceneNames::LOADING_SCREEN, buildLoadingScreenScene},
         {SceneNames::IN_GAME, buildInGameScene},
         {SceneNames::TEST_LEVEL, buildTestLevelScene},
@@ -49,8 +51,6 @@ void registerScenes(engine::Engine& engine) {
     };
     for (const auto& s : kScenes)
         engine.registerScene(std::string(s.name), s.builder);
-    // The lobby, until it is built.
-    registerScreensToCome(engine);
 }
 
 }  // namespace scenes

@@ -13,6 +13,7 @@
 #include "engine/prefs/preference_store.h"
 #include "engine/render/camera.h"
 #include "engine/render/text_mesh.h"
+#include "net/script_network_manager.h"
 #include "players/script_player_profiles.h"
 #include "players/script_save_game_manager.h"
 #include "presentation/script_bgm_changer.h"
@@ -21,6 +22,8 @@
 #include "screens/results_table.h"
 #include "screens/scene_names.h"
 #include "screens/script_loading_screen_manager.h"
+#include "screens/script_server_screen_host_a_game_manager.h"
+#include "screens/wait_screen_state.h"
 
 void scriptResultsScreenManager::ROVOD_CloseMatch(engine::Engine& engine) {
     ++sm_visits;
@@ -78,7 +81,67 @@ bool scriptResultsScreenManager::ROVOD_PlayAgain(engine::Engine& engine) {
     return true;
 }
 
+void scriptResultsScreenManager::awake() {
+    registerRpc("RPCChatLine", [this](const engine::NetArgs& a, const engine::RpcInfo&) {
+        if (const auto* text = a.empty() ? nullptr : std::get_if<std::string>(&a[0]))
+            AddLine(SanitizeChatLine(*text));
+    });
+    const int profile = PlayTypeSelectionState::sm_profileID1;
+    m_myNameColorCoded = scriptMisc::ColorCodeString(scriptPlayerProfiles::GetPlayerName(profile),
+                                                     scriptPlayerProfiles::GetPlayerColor(profile));
+}
+
+void scriptResultsScreenManager::OnMessageNewChatLine(const std::string& text) {
+    const std::string line = SanitizeChatLine(text);
+    if (line.empty())
+        return;
+    const std::string nameLine = "<" + m_myNameColorCoded + ">";
+    AddLine(nameLine);
+    SendChatLineToOthers(nameLine);
+    AddLine(line);
+    SendChatLineToOthers(line);
+}
+
+void scriptResultsScreenManager::AddLine(const std::string& text) {
+    m_chat.AddLine(text);
+    if (engine::TextMesh* t = m_chatText.get())
+        t->setText(m_chat.Text());
+}
+
+void scriptResultsScreenManager::SendChatLineToOthers(const std::string& text) {
+    if (engine::NetworkView* v = networkView())
+        v->rpc("RPCChatLine", engine::RpcMode::Others, text);
+}
+
+void scriptResultsScreenManager::GoBack() {
+    scriptNetworkManager::ROVOD_Disconnect();
+    // Without the network manager (a match from the command line) the session still ends.
+    if (engine::Network* n = engine().service<engine::Network>();
+        n && n->peerType() != engine::NetworkPeerType::Disconnected)
+        n->disconnect();
+    engine().loadScene(WaitScreenState::sm_goBack == WaitScreenState::GO_BACK_TO_HOST_A_GAME
+                           ? SceneNames::HOST_A_GAME
+                           : SceneNames::LOOK_FOR_A_GAME);
+}
+
 void scriptResultsScreenManager::update() {
+    // An auto-host says goodbye and hosts the next match by itself.
+    if (engine::Network* n = engine().service<engine::Network>(); n && n->isServer() &&
+                                                                  WaitScreenState::sm_aiControlledHost &&
+                                                                  !PlayTypeSelectionState::IsLocalMatch()) {
+        m_aiHostTimerS += engine().clock().deltaTime;
+        if (m_aiHostTimerS > AI_HOST_GOODBYE_SECONDS && !m_goodbyeSaid) {
+            m_goodbyeSaid = true;
+            OnMessageNewChatLine("Thanks for playing!");
+            OnMessageNewChatLine("See you again.");
+        }
+        if (m_aiHostTimerS > AI_HOST_LEAVE_SECONDS) {
+            scriptServerScreenHostAGameManager::sm_aiHostPassthrough = true;
+            WaitScreenState::sm_goBack = WaitScreenState::GO_BACK_TO_HOST_A_GAME;
+            GoBack();
+        }
+        return;
+    }
     const engine::Input* input = engine().service<engine::Input>();
     if (!input)
         return;
@@ -89,6 +152,11 @@ void scriptResultsScreenManager::update() {
                       input->getKeyDown(engine::gamepadButton(0, engine::pad::kStart));
     if (!quit && !(again && !ROVOD_PlayAgain(engine())))
         return;
+    // A network match from the menus returns to the host or join screen it was entered from.
+    if (CameThroughMenus() && !PlayTypeSelectionState::IsLocalMatch()) {
+        GoBack();
+        return;
+    }
     // A match started from the menus goes back to them; one started from the command line ends.
     if (CameThroughMenus())
         engine().loadScene(SceneNames::MAIN_MENU);
@@ -126,7 +194,9 @@ void buildResultsScreenScene(engine::Engine& e) {
     camera.setOrthographicSize(360);
     menu::addBackdrop(e, camera);
     // First, so the roster is final before the table is read.
-    e.createObject("ResultsScreenManager").addComponent<scriptResultsScreenManager>();
+    engine::GameObject& managerObject = e.createObject("ResultsScreenManager");
+    managerObject.addComponent<engine::NetworkView>().setViewId(scriptResultsScreenManager::VIEW_ID);
+    auto& manager = managerObject.addComponent<scriptResultsScreenManager>();
     scriptResultsScreenManager::ROVOD_CloseMatch(e);
 
     const auto rows = ResultsRows();
@@ -177,9 +247,14 @@ void buildResultsScreenScene(engine::Engine& e) {
         PlayTypeSelectionState::IsLocalMatch()
             ? (scriptResultsScreenManager::CameThroughMenus() ? "RETURN: PLAY AGAIN      ESCAPE: MAIN MENU"
                                                               : "RETURN: PLAY AGAIN      ESCAPE: QUIT")
-            : (scriptResultsScreenManager::CameThroughMenus() ? "PRESS RETURN FOR THE MAIN MENU"
+            : (scriptResultsScreenManager::CameThroughMenus() ? "PRESS RETURN TO GO ON"
                                                               : "PRESS RETURN TO QUIT"),
         0, -300, 22, engine::TextAlign::Center);
+    // The chat of a network match, under the table.
+    if (!PlayTypeSelectionState::IsLocalMatch()) {
+        engine::GameObject& chat = addText(e, "ResultsChat", "", -620, -150, 14, engine::TextAlign::Left);
+        manager.m_chatText = engine::Ref<engine::TextMesh>(chat.getComponent<engine::TextMesh>());
+    }
 }
 
 }  // namespace scenes

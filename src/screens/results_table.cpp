@@ -43,6 +43,17 @@ std::string ResultsTableText(const std::vector<ResultsRow>& rows) {
     return text;
 }
 
+std::string ResultsLineText(const std::vector<ResultsRow>& rows) {
+    std::string text;
+    for (const ResultsRow& r : rows) {
+        if (!text.empty())
+            text += " | ";
+        text += r.name + " score=" + std::to_string(r.score) + " kills=" + std::to_string(r.kills) +
+                " suicides=" + std::to_string(r.suicides) + " deaths=" + std::to_string(r.deaths);
+    }
+    return text;
+}
+
 bool ShowsVictoryDecoration(const std::vector<ResultsRow>& rows, const std::string& myId) {
     if (rows.empty())
         return false;

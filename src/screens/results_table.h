@@ -23,6 +23,10 @@ std::vector<ResultsRow> ResultsRows();
 // are padded to line the numbers up and cut when very long.
 std::string ResultsTableText(const std::vector<ResultsRow>& rows);
 
+// All rows on one line, for a server's log: "NAME score=S kills=K suicides=X deaths=D", the
+// rows joined by " | ".
+std::string ResultsLineText(const std::vector<ResultsRow>& rows);
+
 // The victory decoration shows when a pilot of this device (identifier myId) has the best
 // total; rows are sorted best first. Ties count for everyone tied, on every device.
 bool ShowsVictoryDecoration(const std::vector<ResultsRow>& rows, const std::string& myId);

@@ -26,6 +26,7 @@
 #include "screens/script_loading_screen_manager.h"
 #include "screens/server_selection_boxes.h"
 #include "screens/two_button_selector_manager.h"
+#include "screens/wait_screen_state.h"
 
 using Manager = scriptServerScreenHostAGameManager;
 
@@ -321,6 +322,7 @@ void Manager::update() {
         m_aiHostTimerS += dt;
         if (m_aiHostTimerS > 0.5f) {
             sm_aiHostPassthrough = false;
+            WaitScreenState::sm_aiControlledHost = true;
             ButtonPressed(BUTTON_HOST);
         }
     }
@@ -453,6 +455,7 @@ void Manager::FinishStart() {
         ShowConnectionError(error, "Error starting server");
         return;
     }
+    WaitScreenState::EnterAsHost();
     engine().loadScene(SceneNames::WAIT_SCREEN);
 }
 

@@ -20,6 +20,7 @@
 #include "screens/scrollable_list.h"
 #include "screens/server_selection_boxes.h"
 #include "screens/two_button_selector_manager.h"
+#include "screens/wait_screen_state.h"
 
 using Manager = scriptServerScreenLookForAGameManager;
 
@@ -312,6 +313,10 @@ void Manager::ButtonPressed(int iD) {
         case BUTTON_JOIN: {
             const engine::ConnectionError error = Join();
             if (error == engine::ConnectionError::None) {
+                WaitScreenState::EnterAsClient();
+                // The host's first calls wait until the lobby is there to take them.
+                if (engine::Network* n = engine().service<engine::Network>())
+                    n->setMessageQueueRunning(false);
                 engine().loadScene(SceneNames::WAIT_SCREEN);
                 return;
             }

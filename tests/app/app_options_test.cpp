@@ -116,12 +116,28 @@ TEST(AppOptions, RefusedCombinationsAndValues) {
         {{"--no-such-option"}, "unknown option"},
         {{"--renderer", "vulkan"}, "unknown renderer"},
         {{"--join", "127.0.0.1:25000", "--ai", "2"}, "AI pilots are the host's"},
+        {{"--auto-host"}, "auto-hosting needs a port to host on"},
+        {{"--join", "127.0.0.1:25000", "--auto-host"}, "a client hosts nothing"},
+        {{"--host", "0", "--cycles", "2"}, "cycles belong to auto-hosting"},
+        {{"--host", "0", "--auto-host", "--cycles", "0"}, "at least one match"},
     };
     for (const auto& c : kCases) {
         const app::ParseResult r = parse(c.args);
         EXPECT_TRUE(r.exit) << c.why;
         EXPECT_NE(r.exitCode, 0) << c.why;
     }
+}
+
+TEST(AppOptions, ADedicatedServerWaitsForClientsOnlyWhenToldTo) {
+    const app::ParseResult server = parse({"--headless", "--auto-host", "--host", "25002", "--cycles", "3"});
+    ASSERT_FALSE(server.exit);
+    EXPECT_TRUE(server.options.network.autoHost);
+    EXPECT_EQ(server.options.network.cycles, 3);
+    EXPECT_FALSE(server.options.network.waitClientsGiven);
+    const app::ParseResult told = parse({"--auto-host", "--host", "0", "--wait-clients", "1", "--say", "hi"});
+    ASSERT_FALSE(told.exit);
+    EXPECT_TRUE(told.options.network.waitClientsGiven);
+    EXPECT_EQ(told.options.network.say, "hi");
 }
 
 TEST(AppOptions, HelpNamesTheMatchOptionsAndExitsCleanly) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -329,6 +330,90 @@ TEST_F(NetworkMatch, JoiningWhereNobodyServesFailsWithAReason) {
     EXPECT_NE(*code, 0);
     EXPECT_NE(readFile(m_dir / "a.err").find("could not join"), std::string::npos)
         << readFile(m_dir / "a.err");
+}
+
+// The players of a results file in the form of a dedicated server's results line.
+std::string resultsLine(const std::string& json) {
+    static const std::regex player(
+        "\\{\"name\":\"([^\"]*)\",\"kills\":([0-9-]+),\"deaths\":([0-9-]+),\"suicides\":([0-9-]+),\"score\":("
+        "[0-9-]+)\\}");
+    std::string line;
+    for (std::sregex_iterator it(json.begin(), json.end(), player), end; it != end; ++it) {
+        const std::smatch& m = *it;
+        if (!line.empty())
+            line += " | ";
+        line += m[1].str() + " score=" + m[5].str() + " kills=" + m[2].str() + " suicides=" + m[4].str() +
+                " deaths=" + m[3].str();
+    }
+    return line;
+}
+
+// Waits until the text occurs `times` times in the game's output.
+bool awaitCount(const Game& g, const std::string& text, int times, Clock::time_point deadline) {
+    while (Clock::now() < deadline) {
+        const std::string out = g.output();
+        int n = 0;
+        for (size_t p = out.find(text); p != std::string::npos; p = out.find(text, p + 1))
+            ++n;
+        if (n >= times)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// A dedicated server: a headless auto-host and, for each of two matches, two new clients that
+// say GOGO. Each match starts from the lobby by itself, every device ends it with the same
+// results, and after the second the host is back in its lobby.
+TEST_F(NetworkMatch, ADedicatedServerHostsTwoMatchesThatClientsStartWithGogo) {
+    Game h(m_dir, "host",
+           {"--headless",
+            "--speed",
+            "8",
+            "--data-dir",
+            (m_dir / "host").string(),
+            "--auto-host",
+            "--host",
+            "0",
+            "--bind",
+            "127.0.0.1",
+            "--cycles",
+            "2",
+            "--time-limit",
+            "1",
+            "--score-target",
+            "0",
+            "--seed",
+            "5",
+            "--community-server",
+            ""});
+    const std::optional<int> port = h.hostedPort(Clock::now() + kPortDeadline);
+    ASSERT_TRUE(port) << h.output();
+    const auto deadline = Clock::now() + 2 * kMatchDeadline;
+    for (int match = 1; match <= 2; ++match) {
+        SCOPED_TRACE("match " + std::to_string(match));
+        ASSERT_TRUE(awaitCount(h, "WAITING FOR PLAYERS...", match, deadline)) << h.output();
+        const std::string a = "a" + std::to_string(match), b = "b" + std::to_string(match);
+        auto ga = client(a, *port, {"--say", "GOGO", "--community-server", ""});
+        auto gb = client(b, *port, {"--say", "gogo", "--community-server", ""});
+        EXPECT_EQ(ga->wait(deadline), 0) << readFile(m_dir / (a + ".err"));
+        EXPECT_EQ(gb->wait(deadline), 0) << readFile(m_dir / (b + ".err"));
+
+        const std::string tag = "MATCH " + std::to_string(match) + " RESULTS ";
+        ASSERT_TRUE(awaitCount(h, tag, 1, deadline)) << h.output();
+        const std::string out = h.output();
+        const size_t at = out.find(tag) + tag.size();
+        const std::string onHost = out.substr(at, out.find('\n', at) - at);
+        EXPECT_EQ(std::count(onHost.begin(), onHost.end(), '|'), 2) << onHost;
+        for (const std::string& c : {a, b}) {
+            EXPECT_TRUE(results(c).ended) << c;
+            EXPECT_EQ(resultsLine(readFile(m_dir / (c + ".json"))), onHost) << c;
+        }
+        // Started by a word (the lobby was not full): the host answered it.
+        EXPECT_TRUE(awaitCount(h, "Ok, let's begin!", match, deadline)) << h.output();
+    }
+    EXPECT_EQ(h.wait(deadline), 0) << readFile(m_dir / "host.err");
+    EXPECT_NE(h.output().find("STOPPED IN sceneWaitScreen AFTER 2 MATCHES"), std::string::npos) << h.output();
 }
 
 }  // namespace
