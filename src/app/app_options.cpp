@@ -150,6 +150,17 @@ ParseResult parseAppOptions(int argc, char** argv) {
            "When the match ends, write each player's name, kills, deaths, suicides and score, and the "
            "terrain's hash, to this JSON file")
         ->group(match);
+    cli.add_option("--record", o.recordFile,
+                   "Write the match's replay to this file when it ends or the run stops (the last few "
+                   "matches are kept in the data folder's replays/ anyway)")
+        ->group(match);
+    auto* replayOption =
+        cli.add_option("--replay", o.replayFile,
+                       "Watch a recorded match: Space pause, - and + speed (1/4 to 8 times), Left and Right "
+                       "10 s back and on, PageUp and PageDown a minute, Home the start, Tab a pilot's view "
+                       "or the free camera (W A S D, Z and X zoom), Escape the results. With --headless "
+                       "it plays through as fast as it can, for --results-json")
+            ->group(match);
 
     const char* screens = "Single screens (instead of the match)";
     auto* sceneOption =
@@ -168,7 +179,12 @@ ParseResult parseAppOptions(int argc, char** argv) {
          {matchOption, levelOption, levelFileOption, generateOption, humansOption, aiOption, splitOption}) {
         sceneOption->excludes(matchOnly);
         uiDemoOption->excludes(matchOnly);
+        replayOption->excludes(matchOnly);
     }
+    replayOption->excludes(timeOption);
+    replayOption->excludes(scoreOption);
+    replayOption->excludes(sceneOption);
+    replayOption->excludes(uiDemoOption);
 
     addNetworkOptions(cli, o.network);
 
@@ -203,6 +219,9 @@ ParseResult parseAppOptions(int argc, char** argv) {
     // A client flies its one pilot; AI pilots of a network match are the host's.
     if (*aiOption && o.network.joining())
         return refuse(std::move(result), "--ai is for a local match or a host (--host), not with --join");
+    // A recorded match is watched on this device alone.
+    if (!o.replayFile.empty() && o.network.networkPlay())
+        return refuse(std::move(result), "--replay watches a recorded match; it cannot be hosted or joined");
     if (*splitOption && o.humans != 2)
         return refuse(std::move(result), "--split is for two humans (--humans 2)");
     if (*framesOption)

@@ -40,6 +40,8 @@ struct AppOptions {
     std::optional<int> timeLimitM;  // default: the saved match settings
     std::optional<int> scoreTarget;
     std::string resultsJson;  // write the final results here when the match ends
+    std::string recordFile;   // write the match's replay here when it ends (or the run stops)
+    std::string replayFile;   // watch this recorded match instead of playing one
 
     std::string scene;        // open this scene instead of the first scene
     bool uiDemo = false;      // open the widget demo screen instead of the first scene
@@ -53,7 +55,7 @@ struct AppOptions {
     bool startsMatch() const {
         if (!scene.empty() || uiDemo)
             return false;
-        return quickStart || !levels.empty() || !levelFile.empty() || !generateSettings.empty() ||
+        return quickStart || !replayFile.empty() || !levels.empty() || !levelFile.empty() || !generateSettings.empty() ||
                humans != 1 || aiPilots || aiOnly || timeLimitM || scoreTarget || !resultsJson.empty() ||
                network.networkPlay();
     }

@@ -35,7 +35,8 @@ inline constexpr uint8_t EVENT_KIND_LAST = 5;
 struct Event {
     uint32_t step = 0;  // physics steps since the level started
     EventKind kind = EventKind::Explosion;
-    // Explosion: owner is text/index; Kill: killed is text/index, killer is other/otherIndex.
+    // Explosion: owner is text/index; Kill: killed is text/index, killer is other/otherIndex;
+    // TerrainPieces: the host's cut count is index, otherIndex 1 when it mended drifted land.
     std::string text;
     int32_t index = 0;
     std::string other;

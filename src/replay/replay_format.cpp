@@ -72,6 +72,8 @@ void writeEvent(ByteWriter& w, const Event& e) {
             break;
         case EventKind::TerrainPieces:
             bytes(w, e.bytes);
+            w.svar(e.index);
+            w.svar(e.otherIndex);
             break;
         case EventKind::LevelEnded:
         case EventKind::LevelLeft:
@@ -212,10 +214,12 @@ public:
         return true;
     }
     bool coordinate(int32_t& out, int64_t base, const char* what) {
+        // The difference is checked before it is added: a huge one must not overflow.
         const int64_t d = r.svar();
+        if (!r.ok() || d < -2 * int64_t{POSITION_LIMIT} || d > 2 * int64_t{POSITION_LIMIT})
+            return fail(std::string("bad ") + what);
         const int64_t v = base + d;
-        if (!r.ok() || d < -2 * int64_t{POSITION_LIMIT} || d > 2 * int64_t{POSITION_LIMIT} ||
-            v < -POSITION_LIMIT || v > POSITION_LIMIT)
+        if (v < -POSITION_LIMIT || v > POSITION_LIMIT)
             return fail(std::string("bad ") + what);
         out = static_cast<int32_t>(v);
         return true;
@@ -246,7 +250,8 @@ bool readEvent(BodyReader& b, Event& e) {
             return b.text(e.text, MAX_TEXT_BYTES, "kill") && b.i32(e.index, "kill") &&
                    b.text(e.other, MAX_TEXT_BYTES, "kill") && b.i32(e.otherIndex, "kill");
         case EventKind::TerrainPieces:
-            return b.bytes(e.bytes, MAX_SNAPSHOT_BYTES, "land pieces");
+            return b.bytes(e.bytes, MAX_SNAPSHOT_BYTES, "land pieces") && b.i32(e.index, "land pieces") &&
+                   b.i32(e.otherIndex, "land pieces");
         case EventKind::LevelEnded:
         case EventKind::LevelLeft:
             return b.flag(e.goToNextLevel, "level end");

@@ -96,6 +96,14 @@ TEST(ReplayFormat, ABodyThatFitsItsChecksumIsStillChecked) {
     m.levels[0].events[0].x = std::numeric_limits<float>::infinity();
     EXPECT_FALSE(decodes(replay::Encode(m), why));
 
+    // A pose beyond the playfield's range, and one whose difference is the largest number
+    // (found by fuzzing: the sum overflowed before it was checked).
+    for (int32_t x : {replay::POSITION_LIMIT + 1, INT32_MIN}) {
+        m = SampleReplayMatch();
+        m.levels[0].frames[0].ships[0].x = x;
+        EXPECT_FALSE(decodes(replay::Encode(m), why)) << x;
+    }
+
     m = SampleReplayMatch();
     m.levels[0].steps = 100;  // events at step 400 and 500 lie beyond it
     EXPECT_FALSE(decodes(replay::Encode(m), why));
