@@ -387,8 +387,14 @@ int GameApp::run(const volatile int& stopSignal) {
     }
     leaveNetwork();
     // A run stopped inside a match keeps what was recorded of it.
-    if (s.recorder)
+    if (s.recorder) {
         s.recorder->Stop();
+        if (!m_options.recordFile.empty() && !s.recorder->match()) {
+            std::fprintf(stderr, "cavewing: no level was played: nothing recorded in %s\n",
+                         m_options.recordFile.c_str());
+            m_recordFailed = true;
+        }
+    }
     int code = s.networkFailure.empty() ? 0 : 3;
     if (m_recordFailed)
         code = 1;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <system_error>
 #include <vector>
@@ -17,17 +20,33 @@ namespace {
 constexpr const char* kRecentPrefix = "replay-";
 constexpr const char* kKeptPrefix = "saved-";
 
-// "<prefix>20261226-031500.cwreplay", with "_2", "_3", ... when that name is taken already (they sort after it).
+// "<prefix>20261226-031500.cwreplay"; a later one in the same second gets "_002", "_003", ...
+// after the highest number of that second there is, so that names always sort by age (one
+// pruned away must not have its name taken again by a newer one).
 fs::path freshName(const fs::path& folder, const char* prefix) {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm utc{};
     gmtime_r(&now, &utc);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
-    fs::path path = folder / (std::string(prefix) + stamp + FILE_EXTENSION);
-    for (int n = 2; fs::exists(path) && n < 1000; ++n)
-        path = folder / (std::string(prefix) + stamp + "_" + std::to_string(n) + FILE_EXTENSION);
-    return path;
+    const std::string base = std::string(prefix) + stamp;
+    int highest = 0;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(base) || !name.ends_with(FILE_EXTENSION))
+            continue;
+        const std::string rest = name.substr(base.size(), name.size() - base.size() - std::strlen(FILE_EXTENSION));
+        if (rest.empty())
+            highest = std::max(highest, 1);
+        else if (rest.size() == 4 && rest[0] == '_')
+            highest = std::max(highest, std::atoi(rest.c_str() + 1));
+    }
+    if (highest == 0)
+        return folder / (base + FILE_EXTENSION);
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "_%03d", std::min(highest + 1, 999));
+    return folder / (base + suffix + FILE_EXTENSION);
 }
 
 fs::path save(const fs::path& dataDir, const Match& match, const char* prefix, std::string& error) {
