@@ -27,6 +27,8 @@ public:
     virtual void LevelLeft(bool goToNextLevel) = 0;
     // After each physics step of a running level.
     virtual void Stepped(engine::Engine& e) = 0;
+    // The match was left before its end (the player quit, or the host went away).
+    virtual void MatchStopped() {}
 
     // For the results screen: whether the match just played can be kept, and keeping it (false
     // with the reason when it could not be written).

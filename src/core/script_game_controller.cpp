@@ -492,6 +492,8 @@ void scriptGameController::ROVOD_HardExitPressed(bool disconnect) {
     if (m_hardExitPressed)
         return;
     m_hardExitPressed = true;
+    if (MatchRecorder* r = recorder(); r && !sm_disabled)
+        r->MatchStopped();
     sm_disabled = true;
     if (disconnect)
         if (engine::Network* n = net())

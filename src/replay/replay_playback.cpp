@@ -11,6 +11,8 @@
 #include "engine/input/input.h"
 #include "engine/physics_scene/rigid_body.h"
 #include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/text_mesh.h"
 #include "screens/play_type_selection_state.h"
 #include "screens/scene_names.h"
 #include "screens/script_loading_screen_manager.h"
@@ -26,6 +28,8 @@ constexpr float kFreeCameraSpeed = 1200.0f;  // units per second at the level's 
 constexpr float kZoomPerSecond = 1.6f;
 constexpr float kZoomMin = 150.0f;
 constexpr float kZoomMax = 6000.0f;
+constexpr std::string_view kCaptionName = "ReplayCaption";
+constexpr int kCaptionDrawOrder = 30000;
 
 const ShipPose* findPilot(const Frame& f, uint8_t pilot) {
     for (const ShipPose& s : f.ships)
@@ -273,6 +277,42 @@ void ReplayPlayback::showPoses() {
 
 void ReplayPlayback::lateUpdate() {
     moveCamera(engine().clock().deltaTime);
+    showCaption();
+}
+
+void ReplayPlayback::showCaption() {
+    scriptGameController* c = scriptGameController::sm_this;
+    if (!c || !m_levelStarted || c->m_players.empty() || !c->m_players.front() || !c->m_players.front()->m_camera)
+        return;
+    const engine::GameObject& cameraObject = *c->m_players.front()->m_camera;
+    const engine::Camera* camera = cameraObject.getComponent<engine::Camera>();
+    if (!camera)
+        return;
+    // One per scene: the level's scene takes it with it when it goes.
+    engine::GameObject* caption = engine().find(kCaptionName);
+    if (!caption) {
+        engine::TextStyle style;
+        style.size = 22;
+        style.bold = true;
+        style.align = engine::TextAlign::Left;
+        style.color = {1.0f, 0.9f, 0.4f, 1.0f};
+        caption = &engine().createObject(std::string(kCaptionName));
+        caption->addComponent<engine::TextMesh>(Caption(), style);
+    }
+    engine::TextMesh* text = caption->getComponent<engine::TextMesh>();
+    if (!text)
+        return;
+    text->setText(Caption());
+    // Over the terrain and everything else in the playfield.
+    if (engine::MeshRenderer* r = caption->getComponent<engine::MeshRenderer>())
+        r->material().drawOrder = kCaptionDrawOrder;
+    // A fixed size on screen whatever the zoom: 720 text pixels span the view's height.
+    const float size = camera->orthographicSize();
+    const float aspect = static_cast<float>(camera->screenWidth()) / static_cast<float>(std::max(1, camera->screenHeight()));
+    text->setUnitsPerPixel(size / 360.0f);
+    const engine::Vec3 at = cameraObject.transform().position();
+    // Bottom left: the top holds the pilot's meters, the bottom centre the level's clock.
+    caption->transform().setPosition({at.x - size * aspect + size * 0.05f, at.y - size * 0.92f, 0.0f});
 }
 
 void ReplayPlayback::moveCamera(float dt) {

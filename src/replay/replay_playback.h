@@ -61,7 +61,8 @@ public:
     void SeekTo(Position target);
     void SeekBy(float seconds);
     bool Seeking() const { return m_seekTarget.has_value(); }
-    // The free camera (-1) or the pilot of roster index k that the camera follows.
+    // The pilot of roster index k that the camera follows, or the free camera (-1): the first
+    // pilot, the next ones, the free camera, the first pilot again.
     void CycleView();
     int ViewedPilot() const { return m_viewedPilot; }
     // Keys of the viewer: Space pause, +/- speed, Left/Right 10 s, PageUp/PageDown 60 s,
@@ -97,6 +98,7 @@ private:
     void applyEvent(scriptGameController& controller, const Event& e);
     void showPoses();
     void moveCamera(float dt);
+    void showCaption();
     void runOut(scriptGameController& controller);
 
     Match m_match;
@@ -112,7 +114,7 @@ private:
     bool m_stopTicks = false;  // a seek arrived: no more game steps this frame
     int m_speedIndex = NORMAL_SPEED;
     float m_tickCredit = 0.0f;
-    int m_viewedPilot = -1;
+    int m_viewedPilot = 0;  // the first pilot's view to begin with: where the action is
     std::optional<Position> m_seekTarget;
     // The roster and the repair count as each level began, for seeking back into it.
     std::vector<std::list<scriptRemotePlayer>> m_rosterAtLevel;

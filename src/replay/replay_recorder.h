@@ -37,6 +37,7 @@ public:
     void LevelEnded(bool goToNextLevel) override;
     void LevelLeft(bool goToNextLevel) override;
     void Stepped(engine::Engine& e) override;
+    void MatchStopped() override { Stop(); }
     bool CanKeepLastMatch() const override { return m_match && m_finished && m_onKeep && !m_kept; }
     bool KeepLastMatch(std::string& savedAs) override;
 

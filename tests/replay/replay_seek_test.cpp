@@ -163,14 +163,17 @@ TEST_F(ReplaySeek, PauseSpeedsAndViewsFollowTheKeys) {
         m_game->frame();
     EXPECT_NEAR(static_cast<double>(m_p->Where().step - before), 12.5, 1.0);
 
-    // The view cycles through the four pilots and back to the free camera.
-    EXPECT_EQ(m_p->ViewedPilot(), -1);
-    for (int k = 0; k < 4; ++k) {
+    // The view follows the first pilot, cycles through the others, the free camera and back.
+    EXPECT_EQ(m_p->ViewedPilot(), 0);
+    for (int k = 1; k < 4; ++k) {
         m_p->CycleView();
         EXPECT_EQ(m_p->ViewedPilot(), k);
     }
     m_p->CycleView();
     EXPECT_EQ(m_p->ViewedPilot(), -1);
+    EXPECT_NE(m_p->Caption().find("FREE CAMERA"), std::string::npos) << m_p->Caption();
+    m_p->CycleView();
+    EXPECT_EQ(m_p->ViewedPilot(), 0);
 }
 
 }  // namespace
