@@ -154,6 +154,14 @@ ParseResult parseAppOptions(int argc, char** argv) {
                    "Write the match's replay to this file when it ends or the run stops (the last few "
                    "matches are kept in the data folder's replays/ anyway)")
         ->group(match);
+    int replaysKept = 0;
+    auto* replaysKeptOption =
+        cli.add_option(
+               "--replays-kept", replaysKept,
+               "How many of the newest matches the data folder's replays/ keeps (0: none; 5 at first); "
+               "saved as a setting")
+            ->check(CLI::Range(0, 100))
+            ->group(match);
     auto* replayOption =
         cli.add_option("--replay", o.replayFile,
                        "Watch a recorded match: Space pause, - and + speed (1/4 to 8 times), Left and Right "
@@ -226,6 +234,8 @@ ParseResult parseAppOptions(int argc, char** argv) {
         return refuse(std::move(result), "--split is for two humans (--humans 2)");
     if (*framesOption)
         o.frames = frames;
+    if (*replaysKeptOption)
+        o.replaysKept = replaysKept;
     if (*seedOption)
         o.seed = seed;
     if (*timeOption)

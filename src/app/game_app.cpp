@@ -176,9 +176,13 @@ GameApp::~GameApp() {
 void GameApp::setUpRecording() {
     Services& s = *m_services;
     s.recorder = std::make_unique<replay::ReplayRecorder>(seedFrom(m_options));
-    const int kept = std::clamp(static_cast<int>(s.preferences.getInt(replay::REPLAYS_KEPT_KEY,
-                                                                       replay::REPLAYS_KEPT_DEFAULT)),
-                                0, replay::REPLAYS_KEPT_MAX);
+    if (m_options.replaysKept) {
+        s.preferences.setInt(replay::REPLAYS_KEPT_KEY, *m_options.replaysKept);
+        s.preferences.save();
+    }
+    const int kept = std::clamp(
+        static_cast<int>(s.preferences.getInt(replay::REPLAYS_KEPT_KEY, replay::REPLAYS_KEPT_DEFAULT)), 0,
+        replay::REPLAYS_KEPT_MAX);
     s.recorder->m_onFinished = [this, kept](const replay::Match& match) {
         Services& services = *m_services;
         std::string error;

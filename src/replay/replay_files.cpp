@@ -36,7 +36,8 @@ fs::path freshName(const fs::path& folder, const char* prefix) {
         const std::string name = entry.path().filename().string();
         if (!name.starts_with(base) || !name.ends_with(FILE_EXTENSION))
             continue;
-        const std::string rest = name.substr(base.size(), name.size() - base.size() - std::strlen(FILE_EXTENSION));
+        const std::string rest =
+            name.substr(base.size(), name.size() - base.size() - std::strlen(FILE_EXTENSION));
         if (rest.empty())
             highest = std::max(highest, 1);
         else if (rest.size() == 4 && rest[0] == '_')

@@ -231,8 +231,9 @@ public:
 
 bool readPilot(BodyReader& b, Pilot& p) {
     return b.text(p.name, MAX_TEXT_BYTES, "pilot name") &&
-           b.text(p.countryCode, MAX_TEXT_BYTES, "country code") && b.text(p.iD, MAX_TEXT_BYTES, "pilot device") &&
-           b.i32(p.localIndex, "pilot index") && b.i32(p.color, "pilot colour");
+           b.text(p.countryCode, MAX_TEXT_BYTES, "country code") &&
+           b.text(p.iD, MAX_TEXT_BYTES, "pilot device") && b.i32(p.localIndex, "pilot index") &&
+           b.i32(p.color, "pilot colour");
 }
 
 bool readEvent(BodyReader& b, Event& e) {

@@ -115,7 +115,8 @@ void ReplayPlayback::startLevel(scriptGameController& c) {
     // Pilots who joined between levels.
     for (const Pilot& p : level().roster)
         if (!scriptMatchData::GetPlayerWithID(p.iD, p.localIndex))
-            scriptMatchData::AddRemotePlayer(p.name, p.countryCode, p.iD, p.localIndex, 0, 0, 0, 0.0f, p.color);
+            scriptMatchData::AddRemotePlayer(p.name, p.countryCode, p.iD, p.localIndex, 0, 0, 0, 0.0f,
+                                             p.color);
     m_rosterAtLevel[index] = scriptMatchData::GetPlayerList();
     m_repairsAtLevel[index] = scriptGameController::sm_terrainRepairs;
     c.ROVOD_LevelInit(level().levelId, level().levelString);
@@ -163,7 +164,8 @@ void ReplayPlayback::applyEvent(scriptGameController& c, const Event& e) {
     switch (e.kind) {
         case EventKind::Explosion:
             // While seeking nothing is drawn: no blasts to show.
-            c.ROVOD_HandleExplosion(e.text, e.index, e.x, e.y, e.radius, e.destroyLand, e.bulletType, !Seeking());
+            c.ROVOD_HandleExplosion(e.text, e.index, e.x, e.y, e.radius, e.destroyLand, e.bulletType,
+                                    !Seeking());
             break;
         case EventKind::Kill:
             c.RPCAddKill(e.text, e.index, e.other, e.otherIndex);
@@ -259,7 +261,8 @@ void ReplayPlayback::showPoses() {
             setup.position = at;
             setup.ownerID = roster[k].iD;
             setup.localPlayerIndex = roster[k].localIndex;
-            const scriptRemotePlayer* entry = scriptMatchData::GetPlayerWithID(roster[k].iD, roster[k].localIndex);
+            const scriptRemotePlayer* entry =
+                scriptMatchData::GetPlayerWithID(roster[k].iD, roster[k].localIndex);
             if (entry && entry->m_colorColor.a > 0.0f)
                 setup.color = entry->m_colorColor;
             setup.isMine = false;  // shown only: nothing is decided about it here
@@ -282,7 +285,8 @@ void ReplayPlayback::lateUpdate() {
 
 void ReplayPlayback::showCaption() {
     scriptGameController* c = scriptGameController::sm_this;
-    if (!c || !m_levelStarted || c->m_players.empty() || !c->m_players.front() || !c->m_players.front()->m_camera)
+    if (!c || !m_levelStarted || c->m_players.empty() || !c->m_players.front() ||
+        !c->m_players.front()->m_camera)
         return;
     const engine::GameObject& cameraObject = *c->m_players.front()->m_camera;
     const engine::Camera* camera = cameraObject.getComponent<engine::Camera>();
@@ -297,18 +301,24 @@ void ReplayPlayback::showCaption() {
         style.align = engine::TextAlign::Left;
         style.color = {1.0f, 0.9f, 0.4f, 1.0f};
         caption = &engine().createObject(std::string(kCaptionName));
-        caption->addComponent<engine::TextMesh>(Caption(), style);
+        caption->addComponent<engine::TextMesh>(std::string(), style);
     }
     engine::TextMesh* text = caption->getComponent<engine::TextMesh>();
     if (!text)
         return;
-    text->setText(Caption());
+    // Built again only when something on it changed (each second of play at most).
+    const CaptionKey key{GlobalStep() / 50, m_speedIndex, m_paused, Seeking(), m_viewedPilot};
+    if (!(key == m_captionKey) || text->text().empty()) {
+        m_captionKey = key;
+        text->setText(Caption());
+    }
     // Over the terrain and everything else in the playfield.
     if (engine::MeshRenderer* r = caption->getComponent<engine::MeshRenderer>())
         r->material().drawOrder = kCaptionDrawOrder;
     // A fixed size on screen whatever the zoom: 720 text pixels span the view's height.
     const float size = camera->orthographicSize();
-    const float aspect = static_cast<float>(camera->screenWidth()) / static_cast<float>(std::max(1, camera->screenHeight()));
+    const float aspect =
+        static_cast<float>(camera->screenWidth()) / static_cast<float>(std::max(1, camera->screenHeight()));
     text->setUnitsPerPixel(size / 360.0f);
     const engine::Vec3 at = cameraObject.transform().position();
     // Bottom left: the top holds the pilot's meters, the bottom centre the level's clock.
@@ -325,7 +335,8 @@ void ReplayPlayback::moveCamera(float dt) {
     if (m_viewedPilot >= 0 && static_cast<size_t>(m_viewedPilot) < m_ships.size() &&
         m_ships[static_cast<size_t>(m_viewedPilot)])
         scriptGameController::ROVOD_MoveCameraTowardsPoint(
-            m_ships[static_cast<size_t>(m_viewedPilot)]->transform().position(), player.m_camera->transform(), dt);
+            m_ships[static_cast<size_t>(m_viewedPilot)]->transform().position(), player.m_camera->transform(),
+            dt);
     c->ROVOD_UpdateBackgroundCamera(player);
 }
 

@@ -116,6 +116,14 @@ private:
     float m_tickCredit = 0.0f;
     int m_viewedPilot = 0;  // the first pilot's view to begin with: where the action is
     std::optional<Position> m_seekTarget;
+    struct CaptionKey {
+        uint64_t second = 0;
+        int speed = 0;
+        bool paused = false, seeking = false;
+        int view = 0;
+        bool operator==(const CaptionKey&) const = default;
+    };
+    CaptionKey m_captionKey;
     // The roster and the repair count as each level began, for seeking back into it.
     std::vector<std::list<scriptRemotePlayer>> m_rosterAtLevel;
     std::vector<int> m_repairsAtLevel;

@@ -81,8 +81,8 @@ void ReplayRecorder::LevelStarted(engine::Engine& e, int slot, int levelId, cons
     m_step = 0;
 }
 
-void ReplayRecorder::Explosion(const std::string& senderID, int localOwnerIndex, float x, float y, float radius,
-                               bool destroyLand, int bulletType) {
+void ReplayRecorder::Explosion(const std::string& senderID, int localOwnerIndex, float x, float y,
+                               float radius, bool destroyLand, int bulletType) {
     if (!level())
         return;
     Event& e = add(EventKind::Explosion);

@@ -199,7 +199,8 @@ void buildResultsScreenScene(engine::Engine& e) {
                                                               : "PRESS RETURN TO QUIT"),
         0, -300, 22, engine::TextAlign::Center);
     if (const MatchRecorder* recorder = e.service<MatchRecorder>(); recorder && recorder->CanKeepLastMatch())
-        addText(e, "ResultsReplay", "S: SAVE THE REPLAY OF THIS MATCH", 0, -335, 18, engine::TextAlign::Center);
+        addText(e, "ResultsReplay", "S: SAVE THE REPLAY OF THIS MATCH", 0, -335, 18,
+                engine::TextAlign::Center);
 }
 
 }  // namespace scenes

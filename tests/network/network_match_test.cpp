@@ -292,10 +292,12 @@ TEST_F(NetworkMatch, TheHostsAndTheClientsReplaysEndAsTheirMatches) {
 
     for (const char* device : {"host", "a", "b"}) {
         const std::string watched = std::string(device) + "-replay";
-        Game replay(m_dir, watched,
-                    {"--headless", "--replay", (m_dir / (std::string(device) + ".cwreplay")).string(), "--data-dir",
-                     (m_dir / watched).string(), "--results-json", (m_dir / (watched + ".json")).string()});
-        ASSERT_EQ(replay.wait(Clock::now() + kMatchDeadline), 0) << device << ": " << readFile(m_dir / (watched + ".err"));
+        Game replay(
+            m_dir, watched,
+            {"--headless", "--replay", (m_dir / (std::string(device) + ".cwreplay")).string(), "--data-dir",
+             (m_dir / watched).string(), "--results-json", (m_dir / (watched + ".json")).string()});
+        ASSERT_EQ(replay.wait(Clock::now() + kMatchDeadline), 0)
+            << device << ": " << readFile(m_dir / (watched + ".err"));
         const Results played = results(device);
         const Results again = results(watched);
         EXPECT_TRUE(again.ended) << device;

@@ -1,11 +1,12 @@
 // The data folder's replays: the newest few recent ones stay, kept ones are never removed.
+#include "replay/replay_files.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 
-#include "replay/replay_files.h"
 #include "replay/replay_format.h"
 #include "sample_match.h"
 

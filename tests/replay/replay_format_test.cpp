@@ -1,12 +1,13 @@
 // The replay file: what is written reads back the same, and everything else is refused with a
 // reason, never half read.
+#include "replay/replay_format.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "engine/net/detail/protocol.h"
-#include "replay/replay_format.h"
 #include "sample_match.h"
 
 namespace {

@@ -23,6 +23,11 @@ hash() { grep -o '"terrainHash":"[0-9a-f]*"' "$1"; }
 "$game" --headless --replay "$dir/cut.cwreplay" --data-dir "$dir/watch" --results-json "$dir/cut-watched.json" > /dev/null
 diff "$dir/cut.json" "$dir/cut-watched.json"
 
+# The setting of how many recent replays stay, saved and then kept to.
+"$game" --headless --frames 200 --level 2 --data-dir "$dir/data" --replays-kept 1 > /dev/null
+"$game" --headless --frames 200 --level 2 --data-dir "$dir/data" > /dev/null
+[ "$(ls "$dir"/data/replays/replay-*.cwreplay | wc -l)" = 1 ]
+
 # A cut-short file is refused with the reason, before anything starts.
 head -c 300 "$dir/match.cwreplay" > "$dir/short.cwreplay"
 if err=$("$game" --headless --replay "$dir/short.cwreplay" --data-dir "$dir/watch" 2>&1); then exit 1; fi

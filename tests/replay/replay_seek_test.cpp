@@ -30,9 +30,9 @@ fs::path recordMatch(const fs::path& dir) {
     const pid_t pid = fork();
     if (pid == 0) {
         const std::string data = (dir / "data").string(), out = file.string();
-        execl(CAVEWING_EXECUTABLE, CAVEWING_EXECUTABLE, "--headless", "--ai-only", "--level", "1", "--time-limit",
-              "1", "--score-target", "0", "--speed", "30", "--seed", "3", "--data-dir", data.c_str(), "--record",
-              out.c_str(), static_cast<char*>(nullptr));
+        execl(CAVEWING_EXECUTABLE, CAVEWING_EXECUTABLE, "--headless", "--ai-only", "--level", "1",
+              "--time-limit", "1", "--score-target", "0", "--speed", "30", "--seed", "3", "--data-dir",
+              data.c_str(), "--record", out.c_str(), static_cast<char*>(nullptr));
         _exit(121);
     }
     int status = 0;
