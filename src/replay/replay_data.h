@@ -64,8 +64,9 @@ struct ShipPose {
 };
 
 struct ShotPose {
-    uint8_t type = 0;
+    uint8_t type = 0;  // projectile type
     int32_t x = 0, y = 0;
+    uint8_t heading = 0;  // 256ths of a turn
     bool operator==(const ShotPose&) const = default;
 };
 

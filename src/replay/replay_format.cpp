@@ -111,6 +111,7 @@ void writeFrame(ByteWriter& w, const Frame& f, PoseHistory& history) {
         w.u8(s.type);
         w.svar(static_cast<int64_t>(s.x) - x);
         w.svar(static_cast<int64_t>(s.y) - y);
+        w.u8(s.heading);
         x = s.x;
         y = s.y;
     }
@@ -281,7 +282,7 @@ bool readFrame(BodyReader& b, Frame& f, std::vector<ShipPose>& last, size_t pilo
         before = s;
     }
     size_t shots = 0;
-    if (!b.count(shots, 1u << 16, 3, "shots in a frame"))
+    if (!b.count(shots, MAX_SHOTS_PER_FRAME, 4, "shots in a frame"))
         return false;
     f.shots.resize(shots);
     int32_t x = 0, y = 0;
@@ -289,6 +290,7 @@ bool readFrame(BodyReader& b, Frame& f, std::vector<ShipPose>& last, size_t pilo
         s.type = b.r.u8();
         if (!b.coordinate(s.x, x, "shot position") || !b.coordinate(s.y, y, "shot position"))
             return false;
+        s.heading = b.r.u8();
         x = s.x;
         y = s.y;
     }

@@ -23,6 +23,7 @@ inline constexpr size_t TRAILER_BYTES = 4;
 // typed by people, level strings and land snapshots are some megabytes at most.
 inline constexpr size_t MAX_LEVELS = 3;
 inline constexpr size_t MAX_PILOTS = 64;
+inline constexpr size_t MAX_SHOTS_PER_FRAME = 1024;
 inline constexpr size_t MAX_TEXT_BYTES = 256;
 inline constexpr size_t MAX_LEVEL_BYTES = 4 * 1024 * 1024;
 inline constexpr size_t MAX_SNAPSHOT_BYTES = 16 * 1024 * 1024;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/identifiers/bullet_types.h"
+#include "common/identifiers/weapons.h"
 #include "core/script_game_controller.h"
 #include "core/script_match_data.h"
 #include "core/script_player.h"
@@ -18,6 +20,8 @@
 #include "screens/script_loading_screen_manager.h"
 #include "ships/rocket_ship_factory.h"
 #include "ships/script_rocket_ship.h"
+#include "weapons/bullet_looks.h"
+#include "weapons/bullet_templates.h"
 #include "world/terrain_snapshot.h"
 
 namespace replay {
@@ -40,6 +44,30 @@ const ShipPose* findPilot(const Frame& f, uint8_t pilot) {
 
 float turnToDegrees(uint16_t turn) {
     return static_cast<float>(turn) * (360.0f / 65536.0f);
+}
+
+// The look of a projectile type: types 0..13 are the guns' own, the others stand for the
+// damage sources that fire them.
+BulletLook lookOf(int type) {
+    int gun = type;
+    switch (type) {
+        case BulletTypeIds::TYPE_CLUSTER_BOMB_FRAGMENT:
+            gun = GunIds::GUN_CLUSTER_BOMB_FRAGMENT;
+            break;
+        case BulletTypeIds::TYPE_FIREBALL:
+            gun = GunIds::GUN_FIREBALL;
+            break;
+        case BulletTypeIds::TYPE_TURRET_GUN:
+            gun = GunIds::GUN_TURRET_GUN;
+            break;
+        case BulletTypeIds::TYPE_TURRET_ROCKET:
+            gun = GunIds::GUN_TURRET_ROCKET;
+            break;
+        default:
+            break;
+    }
+    const BulletTemplateRow* row = BulletTemplates::ForGun(gun);
+    return row ? row->look : BulletLook::Shot;
 }
 
 std::string clockText(uint64_t steps) {
@@ -105,6 +133,7 @@ void ReplayPlayback::loadLevelScene(int index) {
     m_frameCursor = 0;
     m_levelStarted = false;
     m_ships.clear();
+    m_shots.clear();
     scriptMatchData::sm_level = level().slot;
     scriptMatchData::sm_runningLevelNumber = index;
     scriptLoadingScreenManager::LoadThrough(engine(), SceneNames::IN_GAME);
@@ -146,6 +175,7 @@ void ReplayPlayback::fixedUpdate() {
     if (m_finished || !m_levelStarted)
         return;
     showPoses();
+    showShots();
     if (m_seekTarget && Where() >= *m_seekTarget) {
         m_seekTarget.reset();
         m_stopTicks = true;
@@ -201,6 +231,7 @@ void ReplayPlayback::applyEvent(scriptGameController& c, const Event& e) {
             m_frameCursor = 0;
             m_levelStarted = false;
             m_ships.clear();
+            m_shots.clear();
             scriptMatchData::sm_level = level().slot;
             c.RPCMatchEndedAction(true);
             break;
@@ -276,6 +307,40 @@ void ReplayPlayback::showPoses() {
         ship->SetRotation(turnToDegrees(pose->rotation));
         ship->m_replicatedFlags = pose->flags;
     }
+}
+
+void ReplayPlayback::showShots() {
+    const std::vector<Frame>& frames = level().frames;
+    const std::vector<ShotPose>* shots = m_frameCursor < frames.size() && frames[m_frameCursor].step <= m_step
+                                             ? &frames[m_frameCursor].shots
+                                             : nullptr;
+    size_t used = 0;
+    if (shots && !Seeking()) {
+        for (const ShotPose& shot : *shots) {
+            const int look = static_cast<int>(lookOf(shot.type));
+            if (look == static_cast<int>(BulletLook::None))
+                continue;
+            // A marker of the same look from the ones not yet placed this step, or a new one.
+            size_t k = used;
+            while (k < m_shots.size() && m_shots[k].look != look)
+                ++k;
+            if (k == m_shots.size()) {
+                engine::GameObject& object = engine().createObject("ReplayShot");
+                BulletLooks::Build(engine(), object, static_cast<BulletLook>(look));
+                m_shots.push_back({&object, look});
+            }
+            std::swap(m_shots[used], m_shots[k]);
+            engine::GameObject& object = *m_shots[used].object;
+            object.setActive(true);
+            object.transform().setPosition({static_cast<float>(shot.x) / POSITION_SCALE,
+                                            static_cast<float>(shot.y) / POSITION_SCALE, 0.0f});
+            object.transform().setRotation(static_cast<float>(shot.heading) * (360.0f / 256.0f));
+            ++used;
+        }
+    }
+    for (size_t k = used; k < m_shots.size(); ++k)
+        if (m_shots[k].object->activeSelf())
+            m_shots[k].object->setActive(false);
 }
 
 void ReplayPlayback::lateUpdate() {

@@ -22,8 +22,9 @@ class scriptGameController;
 class scriptRocketShip;
 
 namespace engine {
+class GameObject;
 class Input;
-}
+}  // namespace engine
 
 namespace replay {
 
@@ -129,6 +130,13 @@ private:
     std::vector<int> m_repairsAtLevel;
     // One ship per pilot of the level's roster (null while it is not flying).
     std::vector<scriptRocketShip*> m_ships;
+    // The shots of the frame shown: looks only, reused from frame to frame.
+    struct ShotMarker {
+        engine::GameObject* object = nullptr;
+        int look = 0;
+    };
+    std::vector<ShotMarker> m_shots;
+    void showShots();
 };
 
 }  // namespace replay

@@ -175,10 +175,11 @@ void ReplayRecorder::Stepped(engine::Engine& e) {
     e.findObjectsWithTag(SceneTags::TAG_BULLET, m_scratch);
     for (engine::GameObject* object : m_scratch) {
         const scriptBullet* bullet = object->getComponent<scriptBullet>();
-        if (!bullet || bullet->m_type < 0 || bullet->m_type > 255)
+        if (!bullet || bullet->m_type < 0 || bullet->m_type > 255 || f.shots.size() >= MAX_SHOTS_PER_FRAME)
             continue;
         const engine::Vec3 at = object->transform().position();
-        f.shots.push_back({static_cast<uint8_t>(bullet->m_type), toFixed(at.x), toFixed(at.y)});
+        f.shots.push_back({static_cast<uint8_t>(bullet->m_type), toFixed(at.x), toFixed(at.y),
+                           static_cast<uint8_t>(toTurn(object->transform().rotation()) >> 8)});
     }
 }
 

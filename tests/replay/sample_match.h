@@ -51,7 +51,7 @@ inline replay::Match SampleReplayMatch() {
     Frame a;
     a.step = 3;
     a.ships = {{0, 1, -1600, 32000, 65500, 1}, {1, 3, 5, -7, 0, 0}};
-    a.shots = {{2, 100, -100}, {5, -3000, 4000}};
+    a.shots = {{2, 100, -100, 0}, {5, -3000, 4000, 200}};
     Frame b;
     b.step = 6;
     b.ships = {{0, 1, -1610, 32016, 20, 0}, {2, 0, POSITION_LIMIT, -POSITION_LIMIT, 32768, 255}};
