@@ -151,8 +151,9 @@ engine::GameObject* scriptGameController::CreateBulletObject(const NetworkedCrea
 
 void scriptGameController::SendExplosion(int localOwnerIndex, float x, float y, float radius,
                                          bool destroyLand, int bulletType) {
-    // Nothing explodes once the match has stopped (the scene is being left).
-    if (sm_disabled)
+    // Nothing explodes once the match has stopped (the scene is being left); in a recorded
+    // match only what the recording holds explodes.
+    if (sm_disabled || sm_playback)
         return;
     const std::string me = myPlayerId();
     engine::NetworkView* v = view();

@@ -244,10 +244,17 @@ bool readEvent(BodyReader& b, Event& e) {
     e.kind = static_cast<EventKind>(kind);
     switch (e.kind) {
         case EventKind::Explosion:
-            return b.text(e.text, MAX_TEXT_BYTES, "explosion owner") && b.i32(e.index, "explosion owner") &&
-                   b.finite(e.x, "explosion place") && b.finite(e.y, "explosion place") &&
-                   b.finite(e.radius, "explosion radius") && b.flag(e.destroyLand, "explosion") &&
-                   b.i32(e.bulletType, "explosion cause");
+            if (!(b.text(e.text, MAX_TEXT_BYTES, "explosion owner") && b.i32(e.index, "explosion owner") &&
+                  b.finite(e.x, "explosion place") && b.finite(e.y, "explosion place") &&
+                  b.finite(e.radius, "explosion radius") && b.flag(e.destroyLand, "explosion") &&
+                  b.i32(e.bulletType, "explosion cause")))
+                return false;
+            // Within the playfield's range and of a size explosions have: the terrain cut makes
+            // integer outlines of it.
+            if (std::fabs(e.x) > MAX_PLACE || std::fabs(e.y) > MAX_PLACE || e.radius < 0.0f ||
+                e.radius > MAX_EXPLOSION_RADIUS)
+                return b.fail("an explosion out of range");
+            return true;
         case EventKind::Kill:
             return b.text(e.text, MAX_TEXT_BYTES, "kill") && b.i32(e.index, "kill") &&
                    b.text(e.other, MAX_TEXT_BYTES, "kill") && b.i32(e.otherIndex, "kill");

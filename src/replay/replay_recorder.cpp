@@ -83,7 +83,9 @@ void ReplayRecorder::LevelStarted(engine::Engine& e, int slot, int levelId, cons
 
 void ReplayRecorder::Explosion(const std::string& senderID, int localOwnerIndex, float x, float y,
                                float radius, bool destroyLand, int bulletType) {
-    if (!level())
+    // What the reader would refuse is left out (no explosion of the game comes near it).
+    if (!level() || !std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > MAX_PLACE ||
+        std::fabs(y) > MAX_PLACE || !(radius >= 0.0f && radius <= MAX_EXPLOSION_RADIUS))
         return;
     Event& e = add(EventKind::Explosion);
     e.text = senderID.substr(0, MAX_TEXT_BYTES);

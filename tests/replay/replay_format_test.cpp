@@ -93,9 +93,15 @@ TEST(ReplayFormat, ABodyThatFitsItsChecksumIsStillChecked) {
     EXPECT_FALSE(decodes(replay::Encode(m), why));
     EXPECT_NE(why.find("damaged"), std::string::npos) << why;
 
-    m = SampleReplayMatch();
-    m.levels[0].events[0].x = std::numeric_limits<float>::infinity();
-    EXPECT_FALSE(decodes(replay::Encode(m), why));
+    // Explosions the terrain could not cut: not a number, beyond the playfield, far too big.
+    for (const auto& spoil :
+         {+[](replay::Event& e) { e.x = std::numeric_limits<float>::infinity(); },
+          +[](replay::Event& e) { e.y = -1e12f; }, +[](replay::Event& e) { e.radius = 1e9f; }}) {
+        m = SampleReplayMatch();
+        spoil(m.levels[0].events[0]);
+        EXPECT_FALSE(decodes(replay::Encode(m), why));
+        EXPECT_NE(why.find("explosion"), std::string::npos) << why;
+    }
 
     // A pose beyond the playfield's range, and one whose difference is the largest number
     // (found by fuzzing: the sum overflowed before it was checked).
