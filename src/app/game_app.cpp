@@ -320,8 +320,7 @@ bool GameApp::frame() {
         return false;
     s.http.poll();
     if (replay::ReplayPlayback* p = s.playback) {
-        if (!m_options.headless)
-            p->HandleKeys(s.input, kFrameSeconds);
+        p->HandleKeys(s.input, kFrameSeconds);
         const int ticks = p->TicksThisFrame();
         for (int k = 0; k < ticks && p->WantsTick() && !s.engine.quitRequested(); ++k)
             step();

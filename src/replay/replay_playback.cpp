@@ -501,6 +501,14 @@ void ReplayPlayback::HandleKeys(const engine::Input& input, float frameSeconds) 
     if (input.getKeyDown(KeyCode::Home))
         SeekTo({});
     scriptGameController* c = scriptGameController::sm_this;
+    // Escape goes to the results at once, paused or not (a paused replay runs no game steps, so
+    // the match's own leave key would not see it).
+    if (input.getKeyDown(KeyCode::Escape) && c && m_levelStarted && !m_finished) {
+        m_finished = true;
+        m_seekTarget.reset();
+        c->ROVOD_HardExitPressed(false);
+        return;
+    }
     if (!c || c->m_players.empty() || !c->m_players.front() || !c->m_players.front()->m_camera)
         return;
     engine::GameObject& cameraObject = *c->m_players.front()->m_camera;

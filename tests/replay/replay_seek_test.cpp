@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "../engine/input/sdl_event_makers.h"
 #include "app/game_app.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -103,6 +104,14 @@ protected:
             ASSERT_TRUE(m_game->frame());
         ASSERT_EQ(m_p->Where(), target);
     }
+    // A key pressed and released, as the window would deliver it.
+    void key(SDL_Scancode scancode) {
+        for (bool down : {true, false}) {
+            SDL_Event e = input_test::keyEvent(scancode, down);
+            ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+            ASSERT_TRUE(m_game->frame());
+        }
+    }
     void seekTo(Position target) {
         m_p->SeekTo(target);
         for (int guard = 0; m_p->Seeking() && guard < 10000; ++guard)
@@ -149,7 +158,7 @@ TEST_F(ReplaySeek, BackAndOnLandWherePlayingThroughWas) {
     EXPECT_EQ(look(*m_game, *m_p).where, (Position{0, b.step - 100}));
 }
 
-TEST_F(ReplaySeek, PauseSpeedsAndViewsFollowTheKeys) {
+TEST_F(ReplaySeek, PauseSpeedsAndTheViewCycle) {
     playTo({0, 10});
     m_p->SetPaused(true);
     for (int k = 0; k < 30; ++k)
@@ -186,6 +195,29 @@ TEST_F(ReplaySeek, PauseSpeedsAndViewsFollowTheKeys) {
     EXPECT_NE(m_p->Caption().find("FREE CAMERA"), std::string::npos) << m_p->Caption();
     m_p->CycleView();
     EXPECT_EQ(m_p->ViewedPilot(), 0);
+}
+
+// The viewer's keys: Space pauses, Right seeks on, Tab changes the view; Escape, even while
+// paused, goes to the results table of what was played so far.
+TEST_F(ReplaySeek, KeysPauseSeekAndLeaveForTheResults) {
+    playTo({0, 20});
+    key(SDL_SCANCODE_SPACE);
+    ASSERT_TRUE(m_p->Paused());
+    const Position paused = m_p->Where();
+    for (int k = 0; k < 20; ++k)
+        ASSERT_TRUE(m_game->frame());
+    EXPECT_EQ(m_p->Where(), paused);
+    key(SDL_SCANCODE_TAB);
+    EXPECT_EQ(m_p->ViewedPilot(), 1);
+    key(SDL_SCANCODE_RIGHT);  // ten seconds on, paused or not
+    for (int guard = 0; m_p->Seeking() && guard < 1000; ++guard)
+        ASSERT_TRUE(m_game->frame());
+    EXPECT_EQ(m_p->Where(), (Position{0, paused.step + 500}));
+    key(SDL_SCANCODE_ESCAPE);
+    for (int guard = 0; !m_game->matchOver() && guard < 1000; ++guard)
+        ASSERT_TRUE(m_game->frame());
+    EXPECT_TRUE(m_game->matchOver());
+    EXPECT_FALSE(m_game->results().matchEnded);
 }
 
 }  // namespace
