@@ -20,6 +20,9 @@ struct Pilot {
     std::string iD;  // owning device
     int32_t localIndex = 0;
     int32_t color = 0xFFFFFF;
+    // In the match's roster; false for a ship whose owner the roster did not hold (it is shown,
+    // but has no place in the results).
+    bool inRoster = true;
     bool operator==(const Pilot&) const = default;
 };
 

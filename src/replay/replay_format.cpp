@@ -49,6 +49,7 @@ void writePilot(ByteWriter& w, const Pilot& p) {
     text(w, p.iD);
     w.svar(p.localIndex);
     w.svar(p.color);
+    w.u8(p.inRoster ? 1 : 0);
 }
 
 void writeEvent(ByteWriter& w, const Event& e) {
@@ -234,7 +235,7 @@ bool readPilot(BodyReader& b, Pilot& p) {
     return b.text(p.name, MAX_TEXT_BYTES, "pilot name") &&
            b.text(p.countryCode, MAX_TEXT_BYTES, "country code") &&
            b.text(p.iD, MAX_TEXT_BYTES, "pilot device") && b.i32(p.localIndex, "pilot index") &&
-           b.i32(p.color, "pilot colour");
+           b.i32(p.color, "pilot colour") && b.flag(p.inRoster, "pilot");
 }
 
 bool readEvent(BodyReader& b, Event& e) {
@@ -308,7 +309,7 @@ bool readLevel(BodyReader& b, Level& l) {
     size_t pilots = 0;
     if (!b.i32(l.slot, "level slot") || !b.i32(l.levelId, "level") ||
         !b.text(l.levelName, MAX_TEXT_BYTES, "level name") ||
-        !b.text(l.levelString, MAX_LEVEL_BYTES, "level string") || !b.count(pilots, MAX_PILOTS, 5, "pilots"))
+        !b.text(l.levelString, MAX_LEVEL_BYTES, "level string") || !b.count(pilots, MAX_PILOTS, 6, "pilots"))
         return false;
     l.roster.resize(pilots);
     for (Pilot& p : l.roster)

@@ -116,7 +116,9 @@ void ReplayPlayback::setUpMatchData() {
     }
     scriptMatchData::InitMatch(true);
     for (const Pilot& p : m_match.levels.front().roster)
-        scriptMatchData::AddRemotePlayer(p.name, p.countryCode, p.iD, p.localIndex, 0, 0, 0, 0.0f, p.color);
+        if (p.inRoster)
+            scriptMatchData::AddRemotePlayer(p.name, p.countryCode, p.iD, p.localIndex, 0, 0, 0, 0.0f,
+                                             p.color);
     scriptGameController::sm_terrainRepairs = 0;
     scriptGameController::sm_lastLevelEnded = false;
     // One viewport, flown by nobody.
@@ -143,7 +145,7 @@ void ReplayPlayback::startLevel(scriptGameController& c) {
     const size_t index = static_cast<size_t>(m_levelIndex);
     // Pilots who joined between levels.
     for (const Pilot& p : level().roster)
-        if (!scriptMatchData::GetPlayerWithID(p.iD, p.localIndex))
+        if (p.inRoster && !scriptMatchData::GetPlayerWithID(p.iD, p.localIndex))
             scriptMatchData::AddRemotePlayer(p.name, p.countryCode, p.iD, p.localIndex, 0, 0, 0, 0.0f,
                                              p.color);
     m_rosterAtLevel[index] = scriptMatchData::GetPlayerList();

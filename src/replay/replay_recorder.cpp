@@ -144,7 +144,7 @@ uint8_t ReplayRecorder::pilotIndex(const std::string& iD, int localIndex) {
     // A ship of someone the roster did not hold when the level began (a late joiner).
     if (roster.size() >= MAX_PILOTS)
         return 0xFF;
-    roster.push_back({"?", "", iD.substr(0, MAX_TEXT_BYTES), localIndex, 0xFFFFFF});
+    roster.push_back({"?", "", iD.substr(0, MAX_TEXT_BYTES), localIndex, 0xFFFFFF, false});
     return static_cast<uint8_t>(roster.size() - 1);
 }
 

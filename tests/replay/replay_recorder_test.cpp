@@ -45,6 +45,7 @@ TEST(ReplayRecorder, RecordsEachReportAtItsStepAndHandsTheMatchOverOnce) {
     EXPECT_EQ(l.steps, 7u);
     ASSERT_EQ(l.roster.size(), 1u);
     EXPECT_EQ(l.roster[0].name, "Ann");
+    EXPECT_TRUE(l.roster[0].inRoster);
     const std::vector<std::pair<EventKind, uint32_t>> expected = {{EventKind::Explosion, 0},
                                                                   {EventKind::Kill, 7},
                                                                   {EventKind::LevelEnded, 7},

@@ -17,8 +17,9 @@ inline replay::Match SampleReplayMatch() {
     l.levelId = 2;
     l.levelName = "Caves";
     l.levelString = "1;2;3;0,0;100,0;100,100";
-    l.roster = {
-        {"Ann", "FI", "0", 0, 0xFF0000}, {"Bot", "", "0", 11, 0x00FF00}, {"Cy", "DE", "1", 0, 0x0000FF}};
+    l.roster = {{"Ann", "FI", "0", 0, 0xFF0000},
+                {"Bot", "", "0", 11, 0x00FF00},
+                {"Cy", "DE", "1", 0, 0x0000FF, false}};
     l.steps = 500;
     Event boom;
     boom.step = 10;
