@@ -321,9 +321,11 @@ bool readLevel(BodyReader& b, Level& l) {
     l.events.resize(events);
     uint64_t step = 0;
     for (Event& e : l.events) {
-        step += b.r.uvar();
-        if (!b.r.ok() || step > l.steps)
+        // The difference is checked before it is added: a huge one must not wrap round.
+        const uint64_t later = b.r.uvar();
+        if (!b.r.ok() || later > l.steps - step)
             return b.fail("an event after the level's end");
+        step += later;
         e.step = static_cast<uint32_t>(step);
         if (!readEvent(b, e))
             return false;
@@ -335,9 +337,11 @@ bool readLevel(BodyReader& b, Level& l) {
     step = 0;
     std::vector<ShipPose> last(pilots);
     for (Frame& f : l.frames) {
-        step += b.r.uvar();
-        if (!b.r.ok() || step > l.steps)
+        // The difference is checked before it is added: a huge one must not wrap round.
+        const uint64_t later = b.r.uvar();
+        if (!b.r.ok() || later > l.steps - step)
             return b.fail("a frame after the level's end");
+        step += later;
         f.step = static_cast<uint32_t>(step);
         if (!readFrame(b, f, last, pilots))
             return false;

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/net/detail/protocol.h"
+#include "engine/net/detail/wire.h"
 #include "sample_match.h"
 
 namespace {
@@ -22,6 +23,17 @@ bool decodes(const std::vector<uint8_t>& file, std::string& why) {
         EXPECT_EQ(m.matchName, "untouched") << "a refused file changed the match";
     }
     return ok;
+}
+
+// A body with the header and checksum that fit it.
+std::vector<uint8_t> withHeader(const std::vector<uint8_t>& body) {
+    std::vector<uint8_t> file = replay::Encode(Match{});
+    file.resize(replay::HEADER_BYTES - 4);
+    engine::detail::ByteWriter w(file);
+    w.u32(static_cast<uint32_t>(body.size()));
+    w.raw(body);
+    w.u32(replay::Crc32(body));
+    return file;
 }
 
 TEST(ReplayFormat, WhatIsWrittenReadsBackTheSame) {
@@ -109,6 +121,35 @@ TEST(ReplayFormat, ABodyThatFitsItsChecksumIsStillChecked) {
         m = SampleReplayMatch();
         m.levels[0].frames[0].ships[0].x = x;
         EXPECT_FALSE(decodes(replay::Encode(m), why)) << x;
+    }
+
+    // A step difference so large that it wraps round to an earlier step (found by fuzzing: the
+    // match read, but could not be written back).
+    for (const uint64_t back : {~uint64_t{0} - 4, uint64_t{1} << 63}) {
+        std::vector<uint8_t> body;
+        engine::detail::ByteWriter w(body);
+        w.u8(0);    // recorded locally
+        w.uvar(1);  // seed
+        w.uvar(0);  // no match name
+        w.svar(5);
+        w.svar(5);
+        w.uvar(1);  // one level: slot, id, name, string, no roster, 100 steps
+        w.svar(0);
+        w.svar(2);
+        w.uvar(0);
+        w.uvar(0);
+        w.uvar(0);
+        w.uvar(100);
+        w.uvar(2);  // two level-end events, at step 10 and "10 + back"
+        for (const uint64_t delta : {uint64_t{10}, back}) {
+            w.uvar(delta);
+            w.u8(static_cast<uint8_t>(replay::EventKind::LevelEnded));
+            w.u8(0);
+        }
+        w.uvar(0);  // no frames
+        w.u8(0);
+        EXPECT_FALSE(decodes(withHeader(body), why)) << back;
+        EXPECT_NE(why.find("after the level's end"), std::string::npos) << why;
     }
 
     m = SampleReplayMatch();
