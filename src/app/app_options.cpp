@@ -150,10 +150,11 @@ ParseResult parseAppOptions(int argc, char** argv) {
            "When the match ends, write each player's name, kills, deaths, suicides and score, and the "
            "terrain's hash, to this JSON file")
         ->group(match);
-    cli.add_option("--record", o.recordFile,
-                   "Write the match's replay to this file when it ends or the run stops (the last few "
-                   "matches are kept in the data folder's replays/ anyway)")
-        ->group(match);
+    auto* recordOption =
+        cli.add_option("--record", o.recordFile,
+                       "Write the match's replay to this file when it ends or the run stops (the last few "
+                       "matches are kept in the data folder's replays/ anyway)")
+            ->group(match);
     int replaysKept = 0;
     auto* replaysKeptOption =
         cli.add_option(
@@ -190,6 +191,7 @@ ParseResult parseAppOptions(int argc, char** argv) {
         replayOption->excludes(matchOnly);
     }
     replayOption->excludes(timeOption);
+    replayOption->excludes(recordOption);
     replayOption->excludes(scoreOption);
     replayOption->excludes(sceneOption);
     replayOption->excludes(uiDemoOption);
