@@ -307,8 +307,9 @@ bool readFrame(BodyReader& b, Frame& f, std::vector<ShipPose>& last, size_t pilo
 
 bool readLevel(BodyReader& b, Level& l) {
     size_t pilots = 0;
-    if (!b.i32(l.slot, "level slot") || !b.i32(l.levelId, "level") ||
-        !b.text(l.levelName, MAX_TEXT_BYTES, "level name") ||
+    if (!b.i32(l.slot, "level slot") || l.slot < 0 || l.slot >= static_cast<int32_t>(MAX_LEVELS))
+        return b.fail("bad level slot");
+    if (!b.i32(l.levelId, "level") || !b.text(l.levelName, MAX_TEXT_BYTES, "level name") ||
         !b.text(l.levelString, MAX_LEVEL_BYTES, "level string") || !b.count(pilots, MAX_PILOTS, 6, "pilots"))
         return false;
     l.roster.resize(pilots);

@@ -153,6 +153,11 @@ TEST(ReplayFormat, ABodyThatFitsItsChecksumIsStillChecked) {
     }
 
     m = SampleReplayMatch();
+    m.levels[1].slot = 3;  // a match has slots 0..2
+    EXPECT_FALSE(decodes(replay::Encode(m), why));
+    EXPECT_NE(why.find("slot"), std::string::npos) << why;
+
+    m = SampleReplayMatch();
     m.levels[0].steps = 100;  // events at step 400 and 500 lie beyond it
     EXPECT_FALSE(decodes(replay::Encode(m), why));
 }
