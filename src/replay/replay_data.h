@@ -73,10 +73,26 @@ struct ShotPose {
     bool operator==(const ShotPose&) const = default;
 };
 
+// A level object (rock, barrel, U.F.O., turret, ...) that came, moved or went since the frame
+// before: objects at rest cost nothing.
+struct ObjectChange {
+    enum class Kind : uint8_t { Appears = 0, Moves = 1, Goes = 2 };
+    uint16_t object = 0;  // numbered in the order this device first saw them in the level
+    Kind kind = Kind::Appears;
+    // Appears: the physics object type and size; Moves: the same as it came with; Goes: only
+    // the number counts (the rest stays at its defaults).
+    uint8_t type = 0;
+    float scale = 1.0f;
+    int32_t x = 0, y = 0;
+    uint16_t rotation = 0;
+    bool operator==(const ObjectChange&) const = default;
+};
+
 struct Frame {
     uint32_t step = 0;
     std::vector<ShipPose> ships;
     std::vector<ShotPose> shots;
+    std::vector<ObjectChange> objects;
     bool operator==(const Frame&) const = default;
 };
 

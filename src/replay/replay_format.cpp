@@ -93,6 +93,31 @@ struct PoseHistory {
     }
 };
 
+// Level objects' poses as differences from the same object's last one.
+using ObjectHistory = std::vector<ObjectChange>;
+
+void writeObjects(ByteWriter& w, const std::vector<ObjectChange>& changes, ObjectHistory& history) {
+    w.uvar(changes.size());
+    for (const ObjectChange& c : changes) {
+        if (history.size() <= c.object)
+            history.resize(static_cast<size_t>(c.object) + 1);
+        ObjectChange& before = history[c.object];
+        w.uvar(c.object);
+        w.u8(static_cast<uint8_t>(c.kind));
+        if (c.kind == ObjectChange::Kind::Goes)
+            continue;
+        if (c.kind == ObjectChange::Kind::Appears) {
+            w.u8(c.type);
+            w.f32(c.scale);
+            before = ObjectChange{};
+        }
+        w.svar(static_cast<int64_t>(c.x) - before.x);
+        w.svar(static_cast<int64_t>(c.y) - before.y);
+        w.svar(static_cast<int16_t>(static_cast<uint16_t>(c.rotation - before.rotation)));
+        before = c;
+    }
+}
+
 void writeFrame(ByteWriter& w, const Frame& f, PoseHistory& history) {
     w.uvar(f.ships.size());
     for (const ShipPose& s : f.ships) {
@@ -137,10 +162,12 @@ void writeLevel(ByteWriter& w, const Level& l) {
     w.uvar(l.frames.size());
     step = 0;
     PoseHistory history;
+    ObjectHistory objects;
     for (const Frame& f : l.frames) {
         w.uvar(f.step - step);
         step = f.step;
         writeFrame(w, f, history);
+        writeObjects(w, f.objects, objects);
     }
 }
 
@@ -305,6 +332,58 @@ bool readFrame(BodyReader& b, Frame& f, std::vector<ShipPose>& last, size_t pilo
     return b.ok() || b.fail("cut inside a frame");
 }
 
+// What the reader knows of each level object so far: its last pose, and whether it is there.
+struct ObjectState {
+    ObjectChange last;
+    bool present = false;
+};
+
+bool readObjects(BodyReader& b, std::vector<ObjectChange>& changes, std::vector<ObjectState>& known) {
+    size_t count = 0;
+    if (!b.count(count, MAX_OBJECTS, 2, "level objects in a frame"))
+        return false;
+    changes.resize(count);
+    for (ObjectChange& c : changes) {
+        const uint64_t object = b.r.uvar();
+        const uint8_t kind = b.r.u8();
+        if (!b.r.ok() || object >= MAX_OBJECTS || kind > static_cast<uint8_t>(ObjectChange::Kind::Goes))
+            return b.fail("bad level object");
+        c.object = static_cast<uint16_t>(object);
+        c.kind = static_cast<ObjectChange::Kind>(kind);
+        if (known.size() <= c.object)
+            known.resize(static_cast<size_t>(c.object) + 1);
+        ObjectState& state = known[c.object];
+        // An object comes when it is not there, and moves or goes only while it is.
+        if ((c.kind == ObjectChange::Kind::Appears) == state.present)
+            return b.fail("a level object that is not there");
+        if (c.kind == ObjectChange::Kind::Goes) {
+            state.present = false;
+            continue;
+        }
+        ObjectChange before = state.last;
+        if (c.kind == ObjectChange::Kind::Appears) {
+            c.type = b.r.u8();
+            c.scale = b.r.f32();
+            if (!b.r.ok() || !std::isfinite(c.scale) || c.scale <= 0.0f || c.scale > MAX_OBJECT_SCALE)
+                return b.fail("bad level object");
+            before = ObjectChange{};
+        } else {
+            c.type = before.type;
+            c.scale = before.scale;
+        }
+        if (!b.coordinate(c.x, before.x, "level object position") ||
+            !b.coordinate(c.y, before.y, "level object position"))
+            return false;
+        const int64_t turn = b.r.svar();
+        if (!b.r.ok() || turn < INT16_MIN || turn > INT16_MAX)
+            return b.fail("bad level object rotation");
+        c.rotation = static_cast<uint16_t>(before.rotation + static_cast<uint16_t>(turn));
+        state.last = c;
+        state.present = true;
+    }
+    return true;
+}
+
 bool readLevel(BodyReader& b, Level& l) {
     size_t pilots = 0;
     if (!b.i32(l.slot, "level slot") || l.slot < 0 || l.slot >= static_cast<int32_t>(MAX_LEVELS))
@@ -337,6 +416,7 @@ bool readLevel(BodyReader& b, Level& l) {
     l.frames.resize(frames);
     step = 0;
     std::vector<ShipPose> last(pilots);
+    std::vector<ObjectState> objects;
     for (Frame& f : l.frames) {
         // The difference is checked before it is added: a huge one must not wrap round.
         const uint64_t later = b.r.uvar();
@@ -344,7 +424,7 @@ bool readLevel(BodyReader& b, Level& l) {
             return b.fail("a frame after the level's end");
         step += later;
         f.step = static_cast<uint32_t>(step);
-        if (!readFrame(b, f, last, pilots))
+        if (!readFrame(b, f, last, pilots) || !readObjects(b, f.objects, objects))
             return false;
     }
     return true;

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "common/identifiers/bullet_types.h"
+#include "common/identifiers/physics_object_types.h"
+#include "common/identifiers/scene_tags.h"
 #include "common/identifiers/weapons.h"
 #include "core/script_game_controller.h"
 #include "core/script_match_data.h"
@@ -17,6 +19,7 @@
 #include "ships/script_rocket_ship.h"
 #include "weapons/bullet_looks.h"
 #include "weapons/bullet_templates.h"
+#include "world/level_object_looks.h"
 #include "world/terrain_snapshot.h"
 
 namespace replay {
@@ -116,6 +119,8 @@ void ReplayPlayback::loadLevelScene(int index) {
     m_levelStarted = false;
     m_ships.clear();
     m_shots.clear();
+    m_objects.clear();
+    m_objectFrames = 0;
     scriptMatchData::sm_level = level().slot;
     scriptMatchData::sm_runningLevelNumber = index;
     scriptLoadingScreenManager::LoadThrough(engine(), SceneNames::IN_GAME);
@@ -135,6 +140,11 @@ void ReplayPlayback::startLevel(scriptGameController& c) {
         c.ROVOD_LevelInitCamera(*c.m_players.front());
     }
     m_ships.assign(level().roster.size(), nullptr);
+    // The level's own objects make way for the recorded ones, which move and go as they did.
+    std::vector<engine::GameObject*> own;
+    engine().findObjectsWithTag(SceneTags::TAG_PHYSICS_OBJECT, own);
+    for (engine::GameObject* object : own)
+        object->setActive(false);
     m_levelStarted = true;
 }
 
@@ -158,6 +168,7 @@ void ReplayPlayback::fixedUpdate() {
         return;
     showPoses();
     showShots();
+    showObjects();
     if (m_seekTarget && Where() >= *m_seekTarget) {
         m_seekTarget.reset();
         m_stopTicks = true;
@@ -214,6 +225,8 @@ void ReplayPlayback::applyEvent(scriptGameController& c, const Event& e) {
             m_levelStarted = false;
             m_ships.clear();
             m_shots.clear();
+            m_objects.clear();
+            m_objectFrames = 0;
             scriptMatchData::sm_level = level().slot;
             c.RPCMatchEndedAction(true);
             break;
@@ -323,6 +336,34 @@ void ReplayPlayback::showShots() {
     for (size_t k = used; k < m_shots.size(); ++k)
         if (m_shots[k].object->activeSelf())
             m_shots[k].object->setActive(false);
+}
+
+void ReplayPlayback::showObjects() {
+    const std::vector<Frame>& frames = level().frames;
+    for (; m_objectFrames < frames.size() && frames[m_objectFrames].step <= m_step; ++m_objectFrames) {
+        for (const ObjectChange& c : frames[m_objectFrames].objects) {
+            if (m_objects.size() <= c.object)
+                m_objects.resize(static_cast<size_t>(c.object) + 1, nullptr);
+            engine::GameObject*& object = m_objects[c.object];
+            if (c.kind == ObjectChange::Kind::Goes) {
+                if (object)
+                    engine().destroy(object);
+                object = nullptr;
+                continue;
+            }
+            if (c.kind == ObjectChange::Kind::Appears && !object) {
+                object = &engine().createObject("ReplayObject");
+                object->setTag(std::string(OBJECT_TAG));
+                LevelObjectLooks::Build(*object, PhysicsObjectTypeIds::isValidType(c.type) ? c.type : 0);
+                object->transform().setLocalScale({c.scale, c.scale, c.scale});
+            }
+            if (!object)
+                continue;
+            object->transform().setPosition(
+                {static_cast<float>(c.x) / POSITION_SCALE, static_cast<float>(c.y) / POSITION_SCALE, 0.0f});
+            object->transform().setRotation(static_cast<float>(c.rotation) * (360.0f / 65536.0f));
+        }
+    }
 }
 
 void ReplayPlayback::lateUpdate() {

@@ -12,6 +12,7 @@
 #include <list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/script_remote_player.h"
@@ -37,6 +38,8 @@ public:
     static constexpr int SEEK_TICKS_PER_FRAME = 3600;
     // A physics step of the recording.
     static constexpr float STEP_S = 0.02f;
+    // The tag of the level objects' looks that playback shows.
+    static constexpr std::string_view OBJECT_TAG = "ReplayObject";
 
     struct Position {
         int level = 0;      // index into the match's levels
@@ -137,6 +140,11 @@ private:
     };
     std::vector<ShotMarker> m_shots;
     void showShots();
+    // The level objects as recorded (looks only), by their number; how many frames' changes
+    // they show.
+    std::vector<engine::GameObject*> m_objects;
+    size_t m_objectFrames = 0;
+    void showObjects();
 };
 
 }  // namespace replay

@@ -9,6 +9,7 @@
 #include "replay/replay_format.h"
 #include "ships/script_rocket_ship.h"
 #include "weapons/script_bullet.h"
+#include "world/script_editor_physics_object.h"
 
 namespace replay {
 
@@ -79,6 +80,7 @@ void ReplayRecorder::LevelStarted(engine::Engine& e, int slot, int levelId, cons
     }
     m_inLevel = true;
     m_step = 0;
+    m_objects.clear();
 }
 
 void ReplayRecorder::Explosion(const std::string& senderID, int localOwnerIndex, float x, float y,
@@ -183,6 +185,7 @@ void ReplayRecorder::Stepped(engine::Engine& e) {
         f.shots.push_back({static_cast<uint8_t>(bullet->m_type), toFixed(at.x), toFixed(at.y),
                            static_cast<uint8_t>(toTurn(object->transform().rotation()) >> 8)});
     }
+    recordObjects(e, f);
 }
 
 bool ReplayRecorder::KeepLastMatch(std::string& savedAs) {
@@ -198,6 +201,58 @@ bool ReplayRecorder::KeepLastMatch(std::string& savedAs) {
     }
     m_kept = true;
     return true;
+}
+
+void ReplayRecorder::recordObjects(engine::Engine& e, Frame& f) {
+    m_scratch.clear();
+    e.findObjectsWithTag(SceneTags::TAG_PHYSICS_OBJECT, m_scratch);
+    for (KnownObject& k : m_objects)
+        k.seen = false;
+    for (engine::GameObject* object : m_scratch) {
+        const scriptEditorPhysicsObject* physics = object->getComponent<scriptEditorPhysicsObject>();
+        if (!physics)
+            continue;
+        size_t n = 0;
+        while (n < m_objects.size() && m_objects[n].object.get() != object)
+            ++n;
+        if (n == m_objects.size()) {
+            if (m_objects.size() >= MAX_OBJECTS)
+                continue;
+            m_objects.push_back({object, {}, false, false});
+        }
+        KnownObject& k = m_objects[n];
+        k.seen = true;
+        const engine::Transform& t = object->transform();
+        ObjectChange c;
+        c.object = static_cast<uint16_t>(n);
+        c.type = static_cast<uint8_t>(physics->m_type);
+        const float scale = t.localScale().x;
+        c.scale = std::isfinite(scale) && scale > 0.0f && scale <= MAX_OBJECT_SCALE ? scale : 1.0f;
+        c.x = toFixed(t.position().x);
+        c.y = toFixed(t.position().y);
+        c.rotation = toTurn(t.rotation());
+        if (!k.present) {
+            c.kind = ObjectChange::Kind::Appears;
+        } else if (c.x != k.last.x || c.y != k.last.y || c.rotation != k.last.rotation) {
+            c.kind = ObjectChange::Kind::Moves;
+            c.type = k.last.type;
+            c.scale = k.last.scale;
+        } else {
+            continue;  // at rest: nothing to say
+        }
+        f.objects.push_back(c);
+        k.last = c;
+        k.present = true;
+    }
+    for (size_t n = 0; n < m_objects.size(); ++n)
+        if (m_objects[n].present && !m_objects[n].seen) {
+            ObjectChange gone;
+            gone.object = static_cast<uint16_t>(n);
+            gone.kind = ObjectChange::Kind::Goes;
+            f.objects.push_back(gone);
+            m_objects[n].present = false;
+            m_objects[n].object.reset();  // its number is not given to another
+        }
 }
 
 void ReplayRecorder::Stop() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/match_recorder.h"
+#include "engine/core/object_ref.h"
 #include "replay/replay_data.h"
 
 namespace engine {
@@ -52,6 +53,7 @@ private:
     Event& add(EventKind kind);
     uint8_t pilotIndex(const std::string& iD, int localIndex);
     void finish();
+    void recordObjects(engine::Engine& e, Frame& f);
 
     uint64_t m_seed = 0;
     std::optional<Match> m_match;
@@ -60,6 +62,14 @@ private:
     bool m_inLevel = false;
     uint32_t m_step = 0;
     std::vector<engine::GameObject*> m_scratch;
+    // The level's objects by their number in the recording, with the pose last recorded.
+    struct KnownObject {
+        engine::Ref<engine::GameObject> object;
+        ObjectChange last;
+        bool present = false;
+        bool seen = false;  // in this frame
+    };
+    std::vector<KnownObject> m_objects;
 };
 
 }  // namespace replay

@@ -152,6 +152,17 @@ TEST(ReplayFormat, ABodyThatFitsItsChecksumIsStillChecked) {
         EXPECT_NE(why.find("after the level's end"), std::string::npos) << why;
     }
 
+    // Level objects that move before they came, come twice, or have no size.
+    using Kind = replay::ObjectChange::Kind;
+    for (const auto& spoil : {+[](replay::Level& l) { l.frames[0].objects[0].kind = Kind::Moves; },
+                              +[](replay::Level& l) { l.frames[1].objects[0].kind = Kind::Appears; },
+                              +[](replay::Level& l) { l.frames[0].objects[1].scale = 0.0f; }}) {
+        m = SampleReplayMatch();
+        spoil(m.levels[0]);
+        EXPECT_FALSE(decodes(replay::Encode(m), why));
+        EXPECT_NE(why.find("level object"), std::string::npos) << why;
+    }
+
     m = SampleReplayMatch();
     m.levels[1].slot = 3;  // a match has slots 0..2
     EXPECT_FALSE(decodes(replay::Encode(m), why));

@@ -1,6 +1,6 @@
 // Watching a recorded match: seeking back and seeking on land on the very state that playing
-// through reached at that place (terrain, scores, where every ship is shown), and the speeds,
-// the pause and the view cycle do what the viewer's keys say.
+// through reached at that place (terrain, scores, where every ship and level object is shown),
+// and the speeds, the pause and the view cycle do what the viewer's keys say.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +13,7 @@
 
 #include "../engine/input/sdl_event_makers.h"
 #include "app/game_app.h"
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "replay/replay_playback.h"
@@ -48,7 +49,7 @@ struct Seen {
     Position where;
     std::string terrain;
     std::string scores;
-    std::vector<std::string> ships;  // every ship object: owner, type and place
+    std::vector<std::string> ships;  // every ship (owner, type and place) and level object shown
     bool operator==(const Seen&) const = default;
 };
 
@@ -71,6 +72,13 @@ Seen look(app::GameApp& game, const ReplayPlayback& p) {
         s.ships.push_back(ship->m_ownPlayerID + "/" + std::to_string(ship->m_localPlayerIndex) + " type " +
                           std::to_string(ship->m_type) + " at " + std::to_string(at.x) + "," +
                           std::to_string(at.y) + " " + std::to_string(ship->transform().rotation()));
+    }
+    std::vector<engine::GameObject*> objects;
+    game.engine().findObjectsWithTag(ReplayPlayback::OBJECT_TAG, objects);
+    for (const engine::GameObject* o : objects) {
+        const engine::Vec3 at = o->transform().position();
+        s.ships.push_back("object at " + std::to_string(at.x) + "," + std::to_string(at.y) + " " +
+                          std::to_string(o->transform().rotation()));
     }
     std::sort(s.ships.begin(), s.ships.end());
     return s;

@@ -53,8 +53,11 @@ inline replay::Match SampleReplayMatch() {
     a.step = 3;
     a.ships = {{0, 1, -1600, 32000, 65500, 1}, {1, 3, 5, -7, 0, 0}};
     a.shots = {{2, 100, -100, 0}, {5, -3000, 4000, 200}};
+    using Kind = ObjectChange::Kind;
+    a.objects = {{0, Kind::Appears, 7, 2.5f, 1600, -800, 100}, {3, Kind::Appears, 15, 1.0f, -50, 60, 0}};
     Frame b;
     b.step = 6;
+    b.objects = {{0, Kind::Moves, 7, 2.5f, 1620, -790, 65500}, {3, Kind::Goes}};
     b.ships = {{0, 1, -1610, 32016, 20, 0}, {2, 0, POSITION_LIMIT, -POSITION_LIMIT, 32768, 255}};
     l.frames = {a, b};
     m.levels.push_back(l);
