@@ -6,7 +6,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-20}"
-harnesses=(packet match_data lan_datagram level_string terrain_snapshot server_list_answer master_host_api)
+harnesses=(packet match_data lan_datagram level_string terrain_snapshot server_list_answer master_host_api replay)
 if ! command -v clang++ >/dev/null; then
   echo "fuzz: skipped, clang++ is not installed (deps/apt-packages.txt has it)"
   exit 0

@@ -151,6 +151,26 @@ ParseResult parseAppOptions(int argc, char** argv) {
            "When the match ends, write each player's name, kills, deaths, suicides and score, and the "
            "terrain's hash, to this JSON file")
         ->group(match);
+    auto* recordOption =
+        cli.add_option("--record", o.recordFile,
+                       "Write the match's replay to this file when it ends or the run stops (the last few "
+                       "matches are kept in the data folder's replays/ anyway)")
+            ->group(match);
+    int replaysKept = 0;
+    auto* replaysKeptOption =
+        cli.add_option(
+               "--replays-kept", replaysKept,
+               "How many of the newest matches the data folder's replays/ keeps (0: none; 5 at first); "
+               "saved as a setting")
+            ->check(CLI::Range(0, 100))
+            ->group(match);
+    auto* replayOption =
+        cli.add_option("--replay", o.replayFile,
+                       "Watch a recorded match: Space pause, - and + speed (1/4 to 8 times), Left and Right "
+                       "10 s back and on, PageUp and PageDown a minute, Home the start, Tab a pilot's view "
+                       "or the free camera (W A S D, Z and X zoom), Escape the results. With --headless "
+                       "it plays through as fast as it can, for --results-json")
+            ->group(match);
 
     const char* screens = "Single screens (instead of the match)";
     auto* sceneOption =
@@ -176,7 +196,13 @@ ParseResult parseAppOptions(int argc, char** argv) {
         sceneOption->excludes(matchOnly);
         uiDemoOption->excludes(matchOnly);
         editOption->excludes(matchOnly);
+        replayOption->excludes(matchOnly);
     }
+    replayOption->excludes(timeOption);
+    replayOption->excludes(recordOption);
+    replayOption->excludes(scoreOption);
+    replayOption->excludes(sceneOption);
+    replayOption->excludes(uiDemoOption);
 
     addNetworkOptions(cli, o.network);
 
@@ -213,10 +239,15 @@ ParseResult parseAppOptions(int argc, char** argv) {
     // A client flies its one pilot; AI pilots of a network match are the host's.
     if (*aiOption && o.network.joining())
         return refuse(std::move(result), "--ai is for a local match or a host (--host), not with --join");
+    // A recorded match is watched on this device alone.
+    if (!o.replayFile.empty() && o.network.networkPlay())
+        return refuse(std::move(result), "--replay watches a recorded match; it cannot be hosted or joined");
     if (*splitOption && o.humans != 2)
         return refuse(std::move(result), "--split is for two humans (--humans 2)");
     if (*framesOption)
         o.frames = frames;
+    if (*replaysKeptOption)
+        o.replaysKept = replaysKept;
     if (*seedOption)
         o.seed = seed;
     if (*timeOption)

@@ -39,7 +39,10 @@ struct AppOptions {
     SplitMode split = SplitMode::Vertical;
     std::optional<int> timeLimitM;  // default: the saved match settings
     std::optional<int> scoreTarget;
-    std::string resultsJson;  // write the final results here when the match ends
+    std::string resultsJson;         // write the final results here when the match ends
+    std::string recordFile;          // write the match's replay here when it ends (or the run stops)
+    std::string replayFile;          // watch this recorded match instead of playing one
+    std::optional<int> replaysKept;  // save the setting: how many recent replays the data folder keeps
 
     std::string scene;        // open this scene instead of the first scene
     std::string editFile;     // open this level file in the editor (the scene becomes the editor)
@@ -54,9 +57,9 @@ struct AppOptions {
     bool startsMatch() const {
         if (!scene.empty() || uiDemo)
             return false;
-        return quickStart || !levels.empty() || !levelFile.empty() || !generateSettings.empty() ||
-               humans != 1 || aiPilots || aiOnly || timeLimitM || scoreTarget || !resultsJson.empty() ||
-               network.networkPlay();
+        return quickStart || !replayFile.empty() || !levels.empty() || !levelFile.empty() ||
+               !generateSettings.empty() || humans != 1 || aiPilots || aiOnly || timeLimitM || scoreTarget ||
+               !resultsJson.empty() || network.networkPlay();
     }
     // The menus: the first scene, unless a single screen or a match was asked for.
     bool startsAtFirstScene() const { return scene.empty() && !uiDemo && !startsMatch(); }

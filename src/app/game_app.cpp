@@ -1,5 +1,6 @@
 #include "app/game_app.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "common/script_misc.h"
 #include "core/script_game_controller.h"
 #include "core/script_match_data.h"
+#include "editor/script_editor_controller.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
 #include "engine/device/device.h"
@@ -29,7 +31,10 @@
 #include "players/script_save_game_manager.h"
 #include "presentation/script_bgm_manager.h"
 #include "presentation/script_sfx_manager.h"
-#include "editor/script_editor_controller.h"
+#include "replay/replay_files.h"
+#include "replay/replay_format.h"
+#include "replay/replay_playback.h"
+#include "replay/replay_recorder.h"
 #include "scenes/register_scenes.h"
 #include "screens/results_table.h"
 #include "screens/scene_names.h"
@@ -97,6 +102,10 @@ struct GameApp::Services {
     // Network play started from the command line (--host or --join), and why it failed.
     std::unique_ptr<NetworkStart> networkStart;
     std::string networkFailure;
+    // Every match played is recorded; a recorded one can be watched instead (--replay).
+    std::filesystem::path dataDir;
+    std::unique_ptr<replay::ReplayRecorder> recorder;
+    replay::ReplayPlayback* playback = nullptr;
 };
 
 GameApp::GameApp(const AppOptions& options)
@@ -107,6 +116,7 @@ GameApp::GameApp(const AppOptions& options)
     const std::filesystem::path dataDir =
         options.dataDir.empty() ? engine::defaultDataDirectory() : std::filesystem::path(options.dataDir);
     s.preferences.open(engine::preferencesFile(dataDir));
+    s.dataDir = dataDir;
 
     s.input.setScreenSize(s.renderer.width(), s.renderer.height());
     s.engine.provideService(s.renderer);
@@ -136,6 +146,8 @@ GameApp::GameApp(const AppOptions& options)
             scriptSaveGameManager::COMMUNITY_SERVER_KEY, scriptSaveGameManager::sm_communityServer);
     }
     PointAtCommunityServer(options, s.masterServer, s.connectionTester);
+    if (options.replayFile.empty())
+        setUpRecording();
     // The menus and a published match have the network manager; a direct --host or --join
     // needs neither its server list nor its connectivity test.
     // A dedicated server hosts each next match through the host screen, which starts servers
@@ -160,7 +172,58 @@ GameApp::GameApp(const AppOptions& options)
         std::fprintf(stderr, "cavewing: %s\n", s.audio.status().c_str());  // "silent: ..." and why
 }
 
-GameApp::~GameApp() = default;
+GameApp::~GameApp() {
+    if (m_services)
+        scriptGameController::sm_playback = false;
+}
+
+void GameApp::setUpRecording() {
+    Services& s = *m_services;
+    s.recorder = std::make_unique<replay::ReplayRecorder>(seedFrom(m_options));
+    if (m_options.replaysKept) {
+        s.preferences.setInt(replay::REPLAYS_KEPT_KEY, *m_options.replaysKept);
+        s.preferences.save();
+    }
+    const int kept = std::clamp(
+        static_cast<int>(s.preferences.getInt(replay::REPLAYS_KEPT_KEY, replay::REPLAYS_KEPT_DEFAULT)), 0,
+        replay::REPLAYS_KEPT_MAX);
+    s.recorder->m_onFinished = [this, kept](const replay::Match& match) {
+        Services& services = *m_services;
+        std::string error;
+        if (!m_options.recordFile.empty() && !replay::WriteFile(m_options.recordFile, match, error)) {
+            std::fprintf(stderr, "cavewing: %s\n", error.c_str());
+            m_recordFailed = true;
+        }
+        // Without a data folder (no home) the recent replays have nowhere to go.
+        if (!services.dataDir.empty() && replay::SaveRecent(services.dataDir, match, kept, error).empty() &&
+            kept > 0)
+            std::fprintf(stderr, "cavewing: %s\n", error.c_str());
+    };
+    s.recorder->m_onKeep = [this](const replay::Match& match, std::string& error) -> std::string {
+        if (m_services->dataDir.empty()) {
+            error = "there is no data folder to keep the replay in";
+            return {};
+        }
+        return replay::SaveKept(m_services->dataDir, match, error).string();
+    };
+    s.engine.provideService<MatchRecorder>(*s.recorder);
+}
+
+bool GameApp::beginReplay(std::string& error) {
+    Services& s = *m_services;
+    replay::Match match;
+    if (!replay::ReadFile(m_options.replayFile, match, error))
+        return false;
+    engine::GameObject& holder = s.engine.createObject("replayPlayback");
+    s.engine.dontDestroyOnLoad(holder);
+    s.playback = &holder.addComponent<replay::ReplayPlayback>(std::move(match));
+    s.playback->SetUnlimitedSpeed(m_options.headless);
+    return s.playback->Begin(error);
+}
+
+replay::ReplayPlayback* GameApp::playback() {
+    return m_services->playback;
+}
 
 engine::Engine& GameApp::engine() {
     return m_services->engine;
@@ -176,7 +239,11 @@ bool GameApp::begin(std::string& error) {
         error = "a headless run of the menus never ends by itself: give --frames, or a match option";
         return false;
     }
-    if (m_options.startsAtFirstScene()) {
+    if (!m_options.replayFile.empty()) {
+        if (!beginReplay(error))
+            return false;
+        m_matchStarted = true;
+    } else if (m_options.startsAtFirstScene()) {
         s.engine.loadScene(SceneNames::FIRST);
     } else if (!m_options.scene.empty()) {
         if (!m_options.editFile.empty())
@@ -270,8 +337,15 @@ bool GameApp::frame() {
     if (!s.platform.pumpEvents(s.input))
         return false;
     s.http.poll();
-    for (int k = 0; k < m_options.speed && !s.engine.quitRequested(); ++k)
-        step();
+    if (replay::ReplayPlayback* p = s.playback) {
+        p->HandleKeys(s.input, kFrameSeconds);
+        const int ticks = p->TicksThisFrame();
+        for (int k = 0; k < ticks && p->WantsTick() && !s.engine.quitRequested(); ++k)
+            step();
+    } else {
+        for (int k = 0; k < m_options.speed && !s.engine.quitRequested(); ++k)
+            step();
+    }
     ++m_frames;
     if (!m_options.headless) {
         s.renderer.render(s.engine);
@@ -340,7 +414,18 @@ int GameApp::run(const volatile int& stopSignal) {
         }
     }
     leaveNetwork();
+    // A run stopped inside a match keeps what was recorded of it.
+    if (s.recorder) {
+        s.recorder->Stop();
+        if (!m_options.recordFile.empty() && !s.recorder->match()) {
+            std::fprintf(stderr, "cavewing: no level was played: nothing recorded in %s\n",
+                         m_options.recordFile.c_str());
+            m_recordFailed = true;
+        }
+    }
     int code = s.networkFailure.empty() ? 0 : 3;
+    if (m_recordFailed)
+        code = 1;
     if (!m_options.screenshot.empty()) {
         if (m_options.headless)
             s.renderer.render(s.engine);

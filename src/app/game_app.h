@@ -11,6 +11,9 @@
 namespace engine {
 class Engine;
 }
+namespace replay {
+class ReplayPlayback;
+}
 
 namespace app {
 
@@ -39,12 +42,16 @@ public:
     bool matchOver() const { return m_matchOver; }
     // The match's results so far, with the terrain hash of the last level played.
     MatchResults results() const;
+    // The recorded match being watched (--replay), or null.
+    replay::ReplayPlayback* playback();
 
 private:
     struct Services;
     void step();
     void finishMatch();
     void leaveNetwork();
+    void setUpRecording();
+    bool beginReplay(std::string& error);
 
     AppOptions m_options;
     std::unique_ptr<Services> m_services;
@@ -57,6 +64,7 @@ private:
     // The terrain hash as a level was left, and the scene it was taken in.
     std::string m_terrainHash;
     long long m_hashedScene = -1;
+    bool m_recordFailed = false;  // --record could not be written
 };
 
 }  // namespace app

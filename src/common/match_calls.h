@@ -28,10 +28,12 @@ struct NetworkedCreation {
 
 class MatchCalls {
 public:
-    enum class Role { None, Server, Client };
+    enum class Role { None, Server, Client, Playback };
 
     virtual ~MatchCalls() = default;
     // None: no network game; Server: this device decides level objects; Client: it makes none.
+    // Playback: a recorded match is shown; the level's objects are made here but decide nothing
+    // (what they did is in the recording).
     virtual Role role() const = 0;
     // Sends the creation to every other device and returns this device's own copy (or null
     // when none could be made).
@@ -42,4 +44,9 @@ public:
                                int bulletType) = 0;
     // The text form of this device's network player identifier.
     virtual std::string MyPlayerID() const = 0;
+
+    // Whether this device decides what level objects do (damage, death, fire).
+    static bool DecidesLevelObjects(const MatchCalls* calls) {
+        return !calls || (calls->role() != Role::Client && calls->role() != Role::Playback);
+    }
 };

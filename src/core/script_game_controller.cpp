@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "common/script_misc.h"
+#include "core/match_recorder.h"
 #include "core/network_body_sync.h"
 #include "core/rpc_args.h"
 #include "core/script_level_data.h"
@@ -64,6 +65,9 @@ std::string scriptGameController::myPlayerId() const {
 }
 engine::NetworkView* scriptGameController::view() const {
     return networkView();
+}
+MatchRecorder* scriptGameController::recorder() const {
+    return m_testMode ? nullptr : engine().service<MatchRecorder>();
 }
 
 int scriptGameController::localPlayerCount() const {
@@ -143,6 +147,9 @@ void scriptGameController::start() {
     ROVOD_InitializeLocalPlayersGUI();
 
     sm_timeSinceLevelLoadS = 0.0f;
+    // A recorded match gets its level from the playback, not from a server.
+    if (sm_playback)
+        return;
     if (m_testMode) {
         // The test play runs on a local server of its own; the level loads once it is up.
         if (isServer())
@@ -312,6 +319,8 @@ void scriptGameController::ROVOD_LevelInit(int levelID, const std::string& level
     if (!m_testMode)
         scriptBGMManager::Override(MusicIds::BGM_JINGLE_MATCH_START);
     m_gameIsOn = true;
+    if (MatchRecorder* r = recorder())
+        r->LevelStarted(engine(), scriptMatchData::sm_level, levelID, levelString);
 }
 
 // ---------------------------------------------------------------- the main loop
@@ -331,6 +340,8 @@ void scriptGameController::fixedUpdate() {
         if (!player.m_ai)
             ROVOD_RunZoomButtons(player);
     }
+    if (MatchRecorder* r = recorder())
+        r->Stepped(engine());
 }
 
 void scriptGameController::ROVOD_Initialize() {
@@ -455,12 +466,16 @@ void scriptGameController::RPCFloatToOthers(const std::string& dataID, float f) 
         sm_timeSinceLevelLoadS = f;
 }
 
-void scriptGameController::RPCMatchEnded(bool /*goToNextLevel*/) {
+void scriptGameController::RPCMatchEnded(bool goToNextLevel) {
+    if (MatchRecorder* r = recorder(); r && !m_matchEnded)
+        r->LevelEnded(goToNextLevel);
     m_matchEnded = true;
     scriptBGMManager::Override(MusicIds::BGM_JINGLE_MATCH_END);
 }
 
 void scriptGameController::RPCMatchEndedAction(bool goToNextLevel) {
+    if (MatchRecorder* r = recorder(); r && !sm_disabled)
+        r->LevelLeft(goToNextLevel);
     sm_disabled = true;
     scriptMatchData::AccumulateStatistics();
     if (!goToNextLevel) {
@@ -481,6 +496,8 @@ void scriptGameController::ROVOD_HardExitPressed(bool disconnect) {
     if (m_hardExitPressed)
         return;
     m_hardExitPressed = true;
+    if (MatchRecorder* r = recorder(); r && !sm_disabled)
+        r->MatchStopped();
     sm_disabled = true;
     if (disconnect)
         if (engine::Network* n = net())
@@ -493,6 +510,8 @@ void scriptGameController::ROVOD_HardExitPressed(bool disconnect) {
 
 void scriptGameController::RPCAddKill(const std::string& killed, int killedLocalIndex,
                                       const std::string& killer, int killerLocalIndex) {
+    if (MatchRecorder* r = recorder())
+        r->Kill(killed, killedLocalIndex, killer, killerLocalIndex);
     scriptRemotePlayer* killerEntry = scriptMatchData::GetPlayerWithID(killer, killerLocalIndex);
     if (!killerEntry)
         return;

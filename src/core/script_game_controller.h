@@ -24,6 +24,7 @@ class scriptAIPilot;
 class scriptNavigationEngine;
 class NetworkBodySync;
 class scriptLand;
+class MatchRecorder;
 namespace engine {
 class Engine;
 class GameObject;
@@ -41,6 +42,9 @@ public:
     static inline bool sm_disabled = false;
     // The match's last level ended by its rules (not left early, nor lost with the host).
     static inline bool sm_lastLevelEnded = false;
+    // The scene shows a recorded match: no pilot flies here; the playback starts the level and
+    // hands the controller the recorded explosions, kills and level ends.
+    static inline bool sm_playback = false;
     static constexpr float DEATH_DELAY_S = 2.0f;
     static constexpr float CAMERA_SPEED = 10000.0f;
     // The controller's view: every device builds it with the scene, so it has a scene identity.
@@ -265,6 +269,8 @@ private:
     bool isClient() const;
     std::string myPlayerId() const;
     engine::NetworkView* view() const;
+    // Who records this match (none in a test play).
+    MatchRecorder* recorder() const;
     void registerCalls();
     void registerObjectCalls();
     void registerTerrainCalls();

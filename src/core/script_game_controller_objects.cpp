@@ -7,6 +7,7 @@
 #include "common/identifiers/scene_tags.h"
 #include "common/script_misc.h"
 #include "common/script_network_id.h"
+#include "core/match_recorder.h"
 #include "core/rpc_args.h"
 #include "core/script_game_controller.h"
 #include "engine/core/engine.h"
@@ -29,6 +30,8 @@ using rpc_args::arg;
 using rpc_args::dropMalformed;
 
 MatchCalls::Role scriptGameController::role() const {
+    if (sm_playback)
+        return Role::Playback;
     if (isServer())
         return Role::Server;
     if (isClient())
@@ -148,8 +151,9 @@ engine::GameObject* scriptGameController::CreateBulletObject(const NetworkedCrea
 
 void scriptGameController::SendExplosion(int localOwnerIndex, float x, float y, float radius,
                                          bool destroyLand, int bulletType) {
-    // Nothing explodes once the match has stopped (the scene is being left).
-    if (sm_disabled)
+    // Nothing explodes once the match has stopped (the scene is being left); in a recorded
+    // match only what the recording holds explodes.
+    if (sm_disabled || sm_playback)
         return;
     const std::string me = myPlayerId();
     engine::NetworkView* v = view();
@@ -179,11 +183,13 @@ void scriptGameController::ROVOD_HandleExplosion(const std::string& senderID, in
     // end reaches every device after that end, so none of them cuts it: all keep one terrain.
     if (!(radius > 0.0f) || !m_gameIsOn || sm_disabled)
         return;
+    if (MatchRecorder* r = recorder())
+        r->Explosion(senderID, localOwnerIndex, pX, pY, radius, destroyLand, bulletType);
     const float m = BulletTables::DamageMultiplier(bulletType);
     const bool impulseOnly = BulletTables::IsImpulseOnly(bulletType);
     const bool pushes = BulletTables::GeneratesImpulse(bulletType);
     // Level objects are decided by the server (or by this device when no network game runs).
-    const bool levelObjects = role() != Role::Client;
+    const bool levelObjects = DecidesLevelObjects(this);
     if (showBlast) {
         ExplosionEffect::Spawn(engine(), {pX, pY, 0.0f}, radius, impulseOnly);
         WeaponSounds::PlayExplosion(bulletType, m, radius, pX, pY);

@@ -167,7 +167,8 @@ void scriptGameController::BuildScoreBoxTexts(std::string& names, std::string& s
 // ---------------------------------------------------------------- ships
 
 bool scriptGameController::RunsSlot(int index) const {
-    if (index < 0 || index >= static_cast<int>(m_players.size()) || !m_players[static_cast<size_t>(index)])
+    if (sm_playback || index < 0 || index >= static_cast<int>(m_players.size()) ||
+        !m_players[static_cast<size_t>(index)])
         return false;
     return index < localPlayerCount() || m_players[static_cast<size_t>(index)]->m_ai;
 }

@@ -6,6 +6,7 @@
 #include "ai/script_navigation_engine.h"
 #include "common/identifiers/scene_tags.h"
 #include "common/script_misc.h"
+#include "core/match_recorder.h"
 #include "core/rpc_args.h"
 #include "core/script_game_controller.h"
 #include "core/script_match_data.h"
@@ -117,6 +118,8 @@ void scriptGameController::RPCTerrainPieces(int cuts, int part, int parts,
     std::vector<TerrainPieceData> pieces;
     std::string why;
     const bool read = TerrainSnapshot::Decode(m_terrainParts, pieces, why);
+    if (MatchRecorder* r = recorder(); r && read)
+        r->TerrainTaken(m_terrainParts, cuts, m_terrainRequested);
     m_terrainParts.clear();
     m_terrainPartsSeen = 0;
     if (!read)

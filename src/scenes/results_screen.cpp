@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/script_misc.h"
+#include "core/match_recorder.h"
 #include "core/script_game_controller.h"
 #include "core/script_match_data.h"
 #include "engine/core/engine.h"
@@ -34,6 +35,11 @@ void scriptResultsScreenManager::ROVOD_CloseMatch(engine::Engine& engine) {
     }
     scriptMatchData::sm_resultsCredited = true;
     scriptMatchData::AccumulateStatistics();
+    // A replay watched earns nobody anything: the match was credited when it was played.
+    if (scriptGameController::sm_playback) {
+        scriptMatchData::SortPlayersAccum();
+        return;
+    }
     for (const scriptRemotePlayer& p : scriptMatchData::GetPlayerList()) {
         if (p.m_iD != scriptMatchData::sm_networkPlayerToString)
             continue;
@@ -147,6 +153,8 @@ void scriptResultsScreenManager::update() {
         return;
     const bool again = input->getKeyDown(engine::KeyCode::Return) ||
                        input->getKeyDown(engine::gamepadButton(0, engine::pad::kA));
+    if (input->getKeyDown(engine::KeyCode::S))
+        ROVOD_KeepReplay(engine());
     const bool quit = input->getKeyDown(engine::KeyCode::Escape) ||
                       input->getKeyDown(engine::gamepadButton(0, engine::pad::kB)) ||
                       input->getKeyDown(engine::gamepadButton(0, engine::pad::kStart));
@@ -162,6 +170,17 @@ void scriptResultsScreenManager::update() {
         engine().loadScene(SceneNames::MAIN_MENU);
     else
         engine().requestQuit();
+}
+
+void scriptResultsScreenManager::ROVOD_KeepReplay(engine::Engine& engine) {
+    MatchRecorder* recorder = engine.service<MatchRecorder>();
+    engine::GameObject* line = engine.find("ResultsReplay");
+    if (!recorder || !line || !recorder->CanKeepLastMatch())
+        return;
+    std::string savedAs;
+    const bool kept = recorder->KeepLastMatch(savedAs);
+    if (engine::TextMesh* text = line->getComponent<engine::TextMesh>())
+        text->setText(kept ? "REPLAY SAVED: " + savedAs : "THE REPLAY COULD NOT BE SAVED: " + savedAs);
 }
 
 bool scriptResultsScreenManager::CameThroughMenus() {
@@ -255,6 +274,9 @@ void buildResultsScreenScene(engine::Engine& e) {
         engine::GameObject& chat = addText(e, "ResultsChat", "", -620, -150, 14, engine::TextAlign::Left);
         manager.m_chatText = engine::Ref<engine::TextMesh>(chat.getComponent<engine::TextMesh>());
     }
+    if (const MatchRecorder* recorder = e.service<MatchRecorder>(); recorder && recorder->CanKeepLastMatch())
+        addText(e, "ResultsReplay", "S: SAVE THE REPLAY OF THIS MATCH", 0, -335, 18,
+                engine::TextAlign::Center);
 }
 
 }  // namespace scenes

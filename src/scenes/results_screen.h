@@ -31,6 +31,8 @@ public:
     // The same local match once more: the same levels, pilots and settings, every count back
     // at 0. False (and nothing changed) after a network match.
     static bool ROVOD_PlayAgain(engine::Engine& engine);
+    // Keeps the replay of the match just played (S), and says where.
+    static void ROVOD_KeepReplay(engine::Engine& engine);
     // The play type selection was opened in this process: leaving goes back to the menus.
     static bool CameThroughMenus();
 

@@ -112,8 +112,7 @@ void scriptEditorPhysicsObject::ROVOD_HandleImpulse(const std::string&, float x,
 }
 
 bool scriptEditorPhysicsObject::Decides() const {
-    const MatchCalls* calls = engine().service<MatchCalls>();
-    return !calls || calls->role() != MatchCalls::Role::Client;
+    return MatchCalls::DecidesLevelObjects(engine().service<MatchCalls>());
 }
 
 engine::GameObject* scriptEditorPhysicsObject::Head() const {

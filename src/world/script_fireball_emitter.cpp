@@ -26,7 +26,7 @@ void scriptFireballEmitter::fixedUpdate() {
 
 void scriptFireballEmitter::ROVOD_Run(float dt) {
     MatchCalls* calls = engine().service<MatchCalls>();
-    if (!calls || calls->role() == MatchCalls::Role::Client)
+    if (!calls || !MatchCalls::DecidesLevelObjects(calls))
         return;
     m_emitTimer += dt;
     if (m_emitTimer <= m_emitDelay)

@@ -80,6 +80,15 @@ TEST(AppOptions, TheRendererIsChosenByName) {
     EXPECT_FALSE(parse({"--renderer", "accelerated"}).options.softwareRenderer);
 }
 
+TEST(AppOptions, AReplayIsWatchedInsteadOfAMatch) {
+    const app::ParseResult r = parse({"--replay", "m.cwreplay", "--headless", "--results-json", "out.json"});
+    ASSERT_FALSE(r.exit);
+    EXPECT_EQ(r.options.replayFile, "m.cwreplay");
+    EXPECT_TRUE(r.options.startsMatch());
+    EXPECT_FALSE(r.options.replaysKept);
+    EXPECT_EQ(parse({"--replays-kept", "0"}).options.replaysKept, 0);
+}
+
 TEST(AppOptions, SingleScreensStartNoMatch) {
     EXPECT_FALSE(parse({"--scene", "sceneProfiles"}).options.startsMatch());
     EXPECT_FALSE(parse({"--ui-demo"}).options.startsMatch());
@@ -120,6 +129,11 @@ TEST(AppOptions, RefusedCombinationsAndValues) {
         {{"--join", "127.0.0.1:25000", "--auto-host"}, "a client hosts nothing"},
         {{"--host", "0", "--cycles", "2"}, "cycles belong to auto-hosting"},
         {{"--host", "0", "--auto-host", "--cycles", "0"}, "at least one match"},
+        {{"--replay", "m.cwreplay", "--level", "2"}, "a replay brings its own levels"},
+        {{"--replay", "m.cwreplay", "--time-limit", "2"}, "a replay brings its own rules"},
+        {{"--replay", "m.cwreplay", "--record", "n.cwreplay"}, "watching records nothing"},
+        {{"--replay", "m.cwreplay", "--host", "0"}, "a replay is watched here alone"},
+        {{"--replays-kept", "101"}, "at most a hundred recent replays"},
     };
     for (const auto& c : kCases) {
         const app::ParseResult r = parse(c.args);

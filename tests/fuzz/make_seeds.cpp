@@ -12,6 +12,8 @@
 #include "engine/net/detail/protocol.h"
 #include "engine/net/detail/wire.h"
 #include "net/lan_datagram.h"
+#include "replay/replay_format.h"
+#include "sample_match.h"
 #include "world/terrain_snapshot.h"
 
 namespace fs = std::filesystem;
@@ -132,6 +134,12 @@ void terrain() {
 
 }  // namespace
 
+// A whole match with every kind of event, and an empty one.
+void replays() {
+    put("replay", "sample", replay::Encode(SampleReplayMatch()));
+    put("replay", "empty", replay::Encode(replay::Match{}));
+}
+
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: make_seeds <corpus folder> <data/levels folder>\n");
@@ -143,5 +151,6 @@ int main(int argc, char** argv) {
     lan();
     levels(argv[2]);
     terrain();
+    replays();
     return 0;
 }

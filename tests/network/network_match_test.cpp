@@ -269,6 +269,45 @@ TEST_F(NetworkMatch, AClientWhoseTerrainDriftedTakesTheHostsLandPieces) {
     EXPECT_NE(said.find("the terrain differs from the host's after"), std::string::npos) << said;
 }
 
+// Each device records what it saw: the host, its AI pilots and a client's pilot, and a client
+// that took the host's land pieces when its own drifted. Each replay, watched headless, ends with
+// the results and the terrain of the device that recorded it.
+TEST_F(NetworkMatch, TheHostsAndTheClientsReplaysEndAsTheirMatches) {
+    const auto record = [this](const char* name) {
+        return std::vector<std::string>{"--record", (m_dir / (std::string(name) + ".cwreplay")).string()};
+    };
+    std::vector<std::string> hostArgs = record("host");
+    hostArgs.insert(hostArgs.end(), {"--ai", "2"});
+    auto h = host(2, hostArgs);
+    const std::optional<int> port = h->hostedPort(Clock::now() + kPortDeadline);
+    ASSERT_TRUE(port) << h->output();
+    std::vector<std::string> drifting = record("a");
+    drifting.insert(drifting.end(), {"--lose-land-piece", "10"});
+    auto a = client("a", *port, drifting);
+    auto b = client("b", *port, record("b"));
+    const auto deadline = Clock::now() + kMatchDeadline;
+    ASSERT_EQ(h->wait(deadline), 0);
+    ASSERT_EQ(a->wait(deadline), 0);
+    ASSERT_EQ(b->wait(deadline), 0);
+    ASSERT_GE(results("a").terrainRepairs, 1);
+
+    for (const char* device : {"host", "a", "b"}) {
+        const std::string watched = std::string(device) + "-replay";
+        Game replay(
+            m_dir, watched,
+            {"--headless", "--replay", (m_dir / (std::string(device) + ".cwreplay")).string(), "--data-dir",
+             (m_dir / watched).string(), "--results-json", (m_dir / (watched + ".json")).string()});
+        ASSERT_EQ(replay.wait(Clock::now() + kMatchDeadline), 0)
+            << device << ": " << readFile(m_dir / (watched + ".err"));
+        const Results played = results(device);
+        const Results again = results(watched);
+        EXPECT_TRUE(again.ended) << device;
+        EXPECT_EQ(again.players, played.players) << device;
+        EXPECT_EQ(again.terrainHash, played.terrainHash) << device;
+        EXPECT_EQ(again.terrainRepairs, played.terrainRepairs) << device;
+    }
+}
+
 TEST_F(NetworkMatch, AClientKilledMidMatchLeavesTheOthersPlayingToTheEnd) {
     auto h = host(2);
     const std::optional<int> port = h->hostedPort(Clock::now() + kPortDeadline);
