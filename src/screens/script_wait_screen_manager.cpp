@@ -647,6 +647,12 @@ void Manager::UpdateAutoHosting(float dt) {
     if (!m_aiOld)
         AnnounceLocally({"MATCH AUTO HOSTING IS ON,", "SIT BACK AND RELAX.", "WAITING FOR PLAYERS..."});
     m_aiOld = true;
+    // A roster filled by the host's own AI pilots is nobody to play with: an empty match is
+    // never started.
+    if (network()->connections().empty()) {
+        sm_aiStartTimerS = AI_START_SECONDS;
+        return;
+    }
     const bool full =
         static_cast<int>(scriptMatchData::GetPlayerList().size()) >= scriptMatchData::sm_maxPlayers;
     if (!full && !m_aiStartMatch) {

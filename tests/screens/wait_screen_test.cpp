@@ -250,6 +250,17 @@ TEST_F(LobbyTest, TheCountdownAnnouncesTenThenFive) {
     (void)h;
 }
 
+TEST_F(LobbyTest, AnAutoHostFullOfItsOwnAiPilotsStartsNothingUntilAClientComes) {
+    Device& h = openHost(true, true);
+    // The host's AI pilots fill the roster: four of four, and nobody connected.
+    for (int i = 1; i < scriptMatchData::sm_maxPlayers; ++i)
+        scriptMatchData::AddRemotePlayer("AI " + std::to_string(i), "00", h.net.player().toString(), i, 0, 0, 0,
+                                         0.0f, 0);
+    pump(60 * 13);
+    EXPECT_EQ(h.e.sceneName(), SceneNames::WAIT_SCREEN);
+    EXPECT_EQ(rowsContaining(h.lobby()->Chat(), "Match will begin in"), 0) << h.chat();
+}
+
 TEST_F(LobbyTest, GogoToAHostThatDoesNotAutoHostStartsNothing) {
     Device& h = openHost(true, false);
     Device& a = join();
