@@ -56,10 +56,12 @@ bool ConnectivityTester::start(const TesterSettings& settings, std::string& erro
         error = "the second address " + settings.secondAddress + ": " + error;
         return false;
     }
-    if (m_share)
+    if (m_share) {
         m_share->setFacilitatorAddress(
             (settings.publicAddress.empty() ? settings.bindAddress : settings.publicAddress) + ":" +
             std::to_string(m_socket.boundPort()));
+        m_share->keepAlive();  // before the first host can register here
+    }
     m_stop = false;
     m_thread = std::thread([this] { run(); });
     if (m_share)
@@ -69,13 +71,21 @@ bool ConnectivityTester::start(const TesterSettings& settings, std::string& erro
 
 void ConnectivityTester::runNotices() {
     PeerNotice notice;
-    while (!m_stop)
+    double aliveAgain = 0.0;
+    while (!m_stop) {
+        // Other servers take this one's hosts for lost once it stops saying it runs.
+        if (const double now = SteadySeconds(); now >= aliveAgain) {
+            m_share->keepAlive();
+            aliveAgain = now + 1.0;
+        }
         if (m_share->nextNotice(notice, 0.2))
             m_facilitator->onPeerNotice(
                 notice, SteadySeconds(),
                 [this](const std::string& address, uint16_t port, std::string_view text) {
                     m_socket.sendTo(address, port, bytesOf(text));
                 });
+    }
+    m_share->retire();
 }
 
 void ConnectivityTester::stop() {

@@ -143,7 +143,7 @@ bool NatFacilitator::joinThroughShare(const std::string& address, uint16_t port,
     if (!host || host->holder == m_share->instance())
         return false;
     known = true;
-    if (host->silentSeconds > m_settings.lostSeconds)
+    if (host->silentSeconds > m_settings.lostSeconds || !host->holderAlive)
         return false;
     // The holder tells its host (the host believes no one else); the joiner hears it from us,
     // whom it asked. The joiner is the datagram's real sender.
@@ -190,7 +190,7 @@ bool NatFacilitator::isRegistered(const std::string& address, int gamePort, doub
     if (!m_share)
         return false;
     const std::optional<SharedNatHost> host = m_share->find(address, gamePort);
-    return host && host->silentSeconds <= m_settings.lostSeconds;
+    return host && host->holderAlive && host->silentSeconds <= m_settings.lostSeconds;
 }
 
 void NatFacilitator::expire(double now) {

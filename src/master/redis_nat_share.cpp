@@ -32,6 +32,14 @@ redis.call('PEXPIRE', KEYS[1], ARGV[2])
 return 1
 )lua";
 
+// KEYS: the registration. ARGV: the prefix of the servers' alive keys.
+// -> {mapped port, holder, facilitator, last seen, holder alive} or {} for none
+constexpr const char* kFind = R"lua(
+local h = redis.call('HMGET', KEYS[1], 'mappedPort', 'holder', 'facilitator', 'lastSeen')
+if not h[1] or not h[2] or not h[4] then return {} end
+return {h[1], h[2], h[3] or '', h[4], redis.call('EXISTS', ARGV[1] .. h[2])}
+)lua";
+
 long long wallMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::system_clock::now().time_since_epoch())
@@ -72,6 +80,22 @@ std::string RedisNatShare::noticeKey(const std::string& instance) const {
     return m_settings.keyPrefix + "notices:" + instance;
 }
 
+std::string RedisNatShare::aliveKey(const std::string& instance) const {
+    return m_settings.keyPrefix + "alive:" + instance;
+}
+
+bool RedisNatShare::keepAlive() {
+    RedisReply reply;
+    return run({"SET", aliveKey(m_instance), m_facilitator, "PX",
+                std::to_string(static_cast<long long>(m_settings.holderSeconds * 1000.0))},
+               reply);
+}
+
+void RedisNatShare::retire() {
+    RedisReply reply;
+    run({"DEL", aliveKey(m_instance)}, reply);
+}
+
 bool RedisNatShare::run(const std::vector<std::string>& args, RedisReply& reply) {
     std::string error;
     const bool ok = m_client.command(args, reply, error);
@@ -97,21 +121,21 @@ bool RedisNatShare::publish(const std::string& address, int gamePort, uint16_t m
 std::optional<SharedNatHost> RedisNatShare::find(const std::string& address, int gamePort, bool* reachable) {
     RedisReply reply;
     const bool ok =
-        run({"HMGET", hostKey(address, gamePort), "mappedPort", "holder", "facilitator", "lastSeen"},
-            reply) &&
-        reply.kind == RedisReply::Kind::Array && reply.elements.size() == 4;
+        run({"EVAL", kFind, "1", hostKey(address, gamePort), m_settings.keyPrefix + "alive:"}, reply) &&
+        reply.kind == RedisReply::Kind::Array;
     if (reachable)
         *reachable = ok;
-    if (!ok)
+    if (!ok || reply.elements.size() != 5)
         return std::nullopt;
     SharedNatHost host;
     long long lastSeen = 0;
     if (!port(reply.elements[0].text, host.mappedPort) || reply.elements[1].text.empty() ||
         !number(reply.elements[3].text, lastSeen))
-        return std::nullopt;  // none, or not one of ours
+        return std::nullopt;  // not one of ours
     host.holder = reply.elements[1].text;
     host.facilitator = reply.elements[2].text;
     host.silentSeconds = static_cast<double>(wallMs() - lastSeen) / 1000.0;
+    host.holderAlive = reply.elements[4].integer == 1;
     return host;
 }
 

@@ -5,7 +5,8 @@
 // A registration is a hash under the host's real address and game port: its mapped port, the
 // server that holds it (an instance id of its own and its facilitator address) and the time of
 // the last keep-alive; its time to live is the facilitator's expiry, renewed by every keep-alive,
-// so the registrations of a server that died drop out by themselves.
+// so the registrations of a server that died drop out by themselves. Each server also keeps a
+// short-lived key that says it runs: a host whose server is gone is lost at once.
 //
 // Only the holder may tell its host about a joiner (the host believes nothing but its own
 // facilitator), so the server that answered the joiner leaves a notice on the holder's list,
@@ -27,6 +28,9 @@ struct NatShareSettings {
     std::string keyPrefix = "cavewing:nat:";
     double expirySeconds = 60.0;  // a registration's time to live after its last keep-alive
     double noticeSeconds = 5.0;   // a notice older than this is dropped: the joiner stopped punching
+    // A server that has not said it is alive for this long is taken for dead: its hosts are
+    // lost at once, not only once their keep-alives are missed.
+    double holderSeconds = 3.0;
 };
 
 struct SharedNatHost {
@@ -34,6 +38,7 @@ struct SharedNatHost {
     double silentSeconds = 0.0;  // since its last keep-alive
     std::string holder;          // the instance id of the server that holds it
     std::string facilitator;     // that server's facilitator address, for the log
+    bool holderAlive = false;    // that server still says it runs
 };
 
 // A joiner to be announced to a host by the server that holds the host's registration.
@@ -54,6 +59,9 @@ public:
     void setFacilitatorAddress(std::string address) { m_facilitator = std::move(address); }
     const std::string& instance() const { return m_instance; }
 
+    // This server runs (every second or so, while its facilitator does); retire() when it stops.
+    bool keepAlive();
+    void retire();
     // The host's registration is held here (again): renews its time to live.
     bool publish(const std::string& address, int gamePort, uint16_t mappedPort);
     // Nothing when no server holds one (or Redis cannot be reached: `reachable` says which).
@@ -66,6 +74,7 @@ public:
 private:
     std::string hostKey(const std::string& address, int gamePort) const;
     std::string noticeKey(const std::string& instance) const;
+    std::string aliveKey(const std::string& instance) const;
     bool run(const std::vector<std::string>& args, engine::RedisReply& reply);
 
     NatShareSettings m_settings;

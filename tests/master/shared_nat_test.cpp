@@ -1,8 +1,8 @@
 // The NAT facilitator across community servers behind one Redis: a host registered with A is
 // seen by B's listing check; a joiner asking B is told the host's mapped endpoint by B while A
 // (the only one the host believes) tells the host about the joiner; nobody can make A send to
-// an endpoint that did not register with it; when A dies its registrations are reported lost,
-// then forgotten.
+// an endpoint that did not register with it; when A dies (or stops) its hosts are reported
+// lost, then forgotten.
 #include <httplib.h>
 
 #include <functional>
@@ -41,10 +41,11 @@ protected:
     }
     void TearDown() override { m_redis.stop(); }
 
-    std::unique_ptr<master::RedisNatShare> share(double expirySeconds = 60.0) {
+    std::unique_ptr<master::RedisNatShare> share(double expirySeconds = 60.0, double holderSeconds = 3.0) {
         master::NatShareSettings s;
         s.redis.port = m_redis.port;
         s.expirySeconds = expirySeconds;
+        s.holderSeconds = holderSeconds;
         auto share = std::make_unique<master::RedisNatShare>(s);
         std::string error;
         EXPECT_TRUE(share->connect(error)) << error;
@@ -67,7 +68,9 @@ struct Facilitator {
     std::vector<Sent> sent;
 
     Facilitator(std::unique_ptr<master::RedisNatShare> s, master::FacilitatorSettings settings)
-        : share(std::move(s)), nat(settings, share.get()) {}
+        : share(std::move(s)), nat(settings, share.get()) {
+        share->keepAlive();  // as its tester's notice thread does
+    }
     master::NatFacilitator::Send sender() {
         return [this](const std::string& a, uint16_t p, std::string_view t) {
             sent.push_back({a, p, std::string(t)});
@@ -90,6 +93,7 @@ struct Facilitator {
         sent.clear();
         master::PeerNotice notice;
         const double until = master::SteadySeconds() + seconds;
+        share->keepAlive();
         while (master::SteadySeconds() < until)
             if (share->nextNotice(notice, 0.05))
                 nat.onPeerNotice(notice, master::SteadySeconds(), sender());
@@ -144,6 +148,28 @@ TEST_F(SharedNatTest, JoinerAskingBIsSentToAHostAtAWhichAloneTellsTheHost) {
     b.feed("203.0.113.9", 5555, "CWNATJOIN 1 n3 198.51.100.7 25002");
     ASSERT_EQ(b.sent.size(), 1u);
     EXPECT_EQ(b.sent[0].text, "CWNATFAIL n3 unknown");
+}
+
+// A server that died says so by falling silent on its own key: its hosts are lost at once, long
+// before their missed keep-alives would tell; back again, it is believed again.
+TEST_F(SharedNatTest, HostsOfAServerThatStoppedSayingItRunsAreLost) {
+    const master::FacilitatorSettings settings{
+        .keepAliveSeconds = 10, .lostSeconds = 30, .expirySeconds = 60};
+    Facilitator a(share(60.0, 0.3), settings);
+    Facilitator b(share(), settings);
+    a.registerHost("198.51.100.7", 40001, 25002);
+    const auto join = [&](const char* nonce) {
+        b.feed("203.0.113.9", 5555, std::string("CWNATJOIN 1 ") + nonce + " 198.51.100.7 25002");
+        return b.sent.size() == 1 ? b.sent[0].text : "(" + std::to_string(b.sent.size()) + " datagrams)";
+    };
+    EXPECT_EQ(join("j1"), "CWNATGO j1 198.51.100.7 40001");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // A's alive key is gone
+    EXPECT_EQ(join("j2"), "CWNATFAIL j2 lost");
+    EXPECT_FALSE(b.nat.isRegistered("198.51.100.7", 25002, master::SteadySeconds()));
+    a.share->keepAlive();
+    EXPECT_EQ(join("j3"), "CWNATGO j3 198.51.100.7 40001");
+    a.share->retire();  // a server that stops says so at once
+    EXPECT_EQ(join("j4"), "CWNATFAIL j4 lost");
 }
 
 TEST_F(SharedNatTest, NoticesAreReadAsOutsideInput) {
