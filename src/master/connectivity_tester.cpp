@@ -42,10 +42,11 @@ ConnectivityTester::~ConnectivityTester() {
     stop();
 }
 
-bool ConnectivityTester::start(const TesterSettings& settings, std::string& error) {
+bool ConnectivityTester::start(const TesterSettings& settings, std::string& error, RedisNatShare* share) {
     m_settings = settings;
+    m_share = share;
     m_limiter = std::make_unique<RateLimiter>(settings.requestsPerSecond, settings.requestsPerSecond * 2);
-    m_facilitator = std::make_unique<NatFacilitator>(settings.facilitator);
+    m_facilitator = std::make_unique<NatFacilitator>(settings.facilitator, share);
     if (!m_socket.open(settings.bindAddress, static_cast<uint16_t>(settings.port), error))
         return false;
     if (!m_probeSocket.open(settings.bindAddress, 0, error) ||
@@ -55,15 +56,44 @@ bool ConnectivityTester::start(const TesterSettings& settings, std::string& erro
         error = "the second address " + settings.secondAddress + ": " + error;
         return false;
     }
+    if (m_share) {
+        m_share->setFacilitatorAddress(
+            (settings.publicAddress.empty() ? settings.bindAddress : settings.publicAddress) + ":" +
+            std::to_string(m_socket.boundPort()));
+        m_share->keepAlive();  // before the first host can register here
+    }
     m_stop = false;
     m_thread = std::thread([this] { run(); });
+    if (m_share)
+        m_noticeThread = std::thread([this] { runNotices(); });
     return true;
+}
+
+void ConnectivityTester::runNotices() {
+    PeerNotice notice;
+    double aliveAgain = 0.0;
+    while (!m_stop) {
+        // Other servers take this one's hosts for lost once it stops saying it runs.
+        if (const double now = SteadySeconds(); now >= aliveAgain) {
+            m_share->keepAlive();
+            aliveAgain = now + 1.0;
+        }
+        if (m_share->nextNotice(notice, 0.2))
+            m_facilitator->onPeerNotice(
+                notice, SteadySeconds(),
+                [this](const std::string& address, uint16_t port, std::string_view text) {
+                    m_socket.sendTo(address, port, bytesOf(text));
+                });
+    }
+    m_share->retire();
 }
 
 void ConnectivityTester::stop() {
     m_stop = true;
     if (m_thread.joinable())
         m_thread.join();
+    if (m_noticeThread.joinable())
+        m_noticeThread.join();
     for (Probe& p : m_probes)
         p.thread.join();
     m_probes.clear();

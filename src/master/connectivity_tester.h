@@ -26,12 +26,16 @@ struct TesterSettings {
     // address-restricted one. Empty: none (both are reported as address-restricted).
     std::string secondAddress;
     FacilitatorSettings facilitator;
+    // How others reach this tester (the facilitator's address in a share); empty: bindAddress.
+    std::string publicAddress;
 };
 
 class ConnectivityTester {
 public:
     ~ConnectivityTester();
-    bool start(const TesterSettings& settings, std::string& error);
+    // share: the facilitator's registrations shared with other servers (it must outlive the
+    // tester); none for a server on its own.
+    bool start(const TesterSettings& settings, std::string& error, RedisNatShare* share = nullptr);
     int boundPort() const { return m_socket.boundPort(); }
     void stop();
     // Made by start(); none before.
@@ -57,6 +61,8 @@ private:
         bool addressProbeGotIn = false;
     };
     void run();
+    // Notices from other servers of joiners for hosts registered here (with a share).
+    void runNotices();
     void onMapDatagram(const engine::UdpDatagram& from, std::string_view text);
     void startNatTest(const engine::UdpDatagram& from, const std::string& nonce, double now);
     void sendNatProbes(const NatPending& p);
@@ -82,6 +88,8 @@ private:
     double m_nextExpiry = 0.0;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
+    RedisNatShare* m_share = nullptr;
+    std::thread m_noticeThread;
     struct Probe {
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> done;

@@ -68,6 +68,8 @@ OptionsResult ParseMasterOptions(int argc, char** argv) {
         "  GET  /  a status page of the live matches that refreshes itself\n"
         "With --redis several servers share one host list: a match registered with one is listed\n"
         "by all, and its heartbeats and unregistration may go to any. Tokens are kept as hashes.\n"
+        "Their NAT facilitators share registrations there too: a joiner may ask any of them for a\n"
+        "host registered with another, which alone tells its host about the joiner.\n"
         "A match without a heartbeat for --expiry seconds drops out. Requests are limited per\n"
         "address (--rate-limit). Over UDP (--udp-port) it runs the connectivity test: \"directly\n"
         "connectable\" when it sees the client under one of the client's own addresses and reaches\n"

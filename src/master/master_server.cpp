@@ -24,11 +24,15 @@ double MasterServer::now() const {
     return SteadySeconds();
 }
 
+std::string MasterServer::serverListSelf() const {
+    if (!m_config.publicAddress.empty())
+        return m_config.publicAddress;
+    return m_config.listenAddress == "0.0.0.0" ? "127.0.0.1" : m_config.listenAddress;
+}
+
 std::string MasterServer::serverListAnswer(const std::string& clientAddress) const {
     std::vector<scriptMatchMakingServer> servers;
-    std::string self = m_config.publicAddress;
-    if (self.empty())
-        self = m_config.listenAddress == "0.0.0.0" ? "127.0.0.1" : m_config.listenAddress;
+    const std::string self = serverListSelf();
     scriptMatchMakingServer me;
     me.m_screenName = m_config.name;
     me.m_mmsIP = self;
@@ -59,6 +63,15 @@ bool MasterServer::start(std::string& error) {
         if (!shared->connect(error))
             return false;
         m_hosts = std::move(shared);
+        if (m_config.udpPort >= 0) {
+            NatShareSettings ns;
+            ns.redis = rs.redis;
+            ns.redis.connections = m_config.httpThreads + 2;  // and the tester's two threads
+            ns.expirySeconds = m_config.facilitator.expirySeconds;
+            m_natShare = std::make_unique<RedisNatShare>(ns);
+            if (!m_natShare->connect(error))
+                return false;
+        }
         LogLine("host list shared through Redis at " + m_config.redisHost + ":" +
                 std::to_string(m_config.redisPort));
     }
@@ -77,7 +90,9 @@ bool MasterServer::start(std::string& error) {
         ts.port = m_config.udpPort;
         ts.probeTimeoutSeconds = m_config.probeTimeoutSeconds;
         ts.secondAddress = m_config.udpSecondAddress;
-        if (!m_tester->start(ts, error)) {
+        ts.facilitator = m_config.facilitator;
+        ts.publicAddress = serverListSelf();
+        if (!m_tester->start(ts, error, m_natShare.get())) {
             m_http.stop();
             return false;
         }

@@ -55,6 +55,7 @@ struct MasterConfig {
     double heartbeatSeconds = 20.0;
     double listCacheSeconds = 1.0;  // how long a list answer is reused; 0: built for every request
     double probeTimeoutSeconds = 2.0;
+    FacilitatorSettings facilitator;
     double requestsPerSecond = 20.0;  // per address; 0: no limit
     double requestBurst = 40.0;
     int httpThreads = 8;
@@ -88,6 +89,8 @@ private:
     // (waiting up to the probe time-out for it).
     bool natHostRegistered(const std::string& address, int port) const;
     double now() const;
+    // The address this server gives for itself in the server list.
+    std::string serverListSelf() const;
 
     MasterConfig m_config;
     engine::HttpServer m_http;
@@ -96,6 +99,7 @@ private:
     MasterStore m_store;
     engine::CountryLookup m_countries;
     RateLimiter m_limiter;
+    std::unique_ptr<RedisNatShare> m_natShare;  // with --redis; before the tester, which uses it
     std::unique_ptr<ConnectivityTester> m_tester;
     double m_started = 0.0;
 

@@ -15,7 +15,8 @@ namespace {
 constexpr double kCookieSeconds = 60.0;
 }
 
-NatFacilitator::NatFacilitator(FacilitatorSettings settings) : m_settings(settings) {
+NatFacilitator::NatFacilitator(FacilitatorSettings settings, RedisNatShare* share)
+    : m_settings(settings), m_share(share) {
     std::random_device random;
     for (int i = 0; i < 4; ++i)
         m_secret += std::to_string(random()) + ".";
@@ -74,6 +75,9 @@ void NatFacilitator::onRegister(const std::string& address, uint16_t port,
         it->second.mappedPort = port;
         it->second.lastSeen = now;
     }
+    // Every keep-alive renews the shared copy's time to live.
+    if (m_share)
+        m_share->publish(address, gamePort, port);
     if (added)
         LogLine("NAT host " + address + " game port " + std::to_string(gamePort) + " registered, mapped to " +
                 std::to_string(port));
@@ -104,7 +108,16 @@ void NatFacilitator::onJoin(const std::string& address, uint16_t port, const std
             known = true;
         }
     }
-    if (!known || now - host.lastSeen > m_settings.lostSeconds) {
+    const bool live = known && now - host.lastSeen <= m_settings.lostSeconds;
+    if (!live && m_share) {
+        bool sharedKnown = false, reachable = true;
+        if (joinThroughShare(address, port, nonce, hostAddress, hostPort, sharedKnown, reachable, send))
+            return;
+        if (!known && !reachable)
+            return;  // no answer rather than a wrong one: the joiner asks again
+        known = known || sharedKnown;
+    }
+    if (!live) {
         const std::string_view why = known ? proto::NAT_LOST : proto::NAT_UNKNOWN;
         send(address, port, std::string(proto::NAT_FAIL) + " " + nonce + " " + std::string(why));
         LogLine("NAT join from " + address + ":" + std::to_string(port) + " to " + hostAddress + ":" +
@@ -122,10 +135,62 @@ void NatFacilitator::onJoin(const std::string& address, uint16_t port, const std
             std::to_string(host.mappedPort));
 }
 
+bool NatFacilitator::joinThroughShare(const std::string& address, uint16_t port, const std::string& nonce,
+                                      const std::string& hostAddress, int hostPort, bool& known,
+                                      bool& reachable, const Send& send) {
+    const std::optional<SharedNatHost> host = m_share->find(hostAddress, hostPort, &reachable);
+    // Held here but not live here: this server's own verdict stands.
+    if (!host || host->holder == m_share->instance())
+        return false;
+    known = true;
+    if (host->silentSeconds > m_settings.lostSeconds || !host->holderAlive)
+        return false;
+    // The holder tells its host (the host believes no one else); the joiner hears it from us,
+    // whom it asked. The joiner is the datagram's real sender.
+    if (!m_share->tell(host->holder, {hostAddress, hostPort, host->mappedPort, address, port})) {
+        reachable = false;
+        return false;
+    }
+    send(address, port,
+         std::string(proto::NAT_GO) + " " + nonce + " " + hostAddress + " " +
+             std::to_string(host->mappedPort));
+    LogLine("NAT join from " + address + ":" + std::to_string(port) + " to " + hostAddress + ":" +
+            std::to_string(host->mappedPort) + " through the facilitator at " + host->facilitator);
+    return true;
+}
+
+void NatFacilitator::onPeerNotice(const PeerNotice& notice, double now, const Send& send) {
+    bool live = false;
+    {
+        std::lock_guard lock(m_mutex);
+        auto it = m_hosts.find({notice.hostAddress, notice.gamePort});
+        live = it != m_hosts.end() && it->second.mappedPort == notice.mappedPort &&
+               now - it->second.lastSeen <= m_settings.lostSeconds;
+    }
+    // Only to an endpoint that proved here that it receives there: no one can aim this
+    // facilitator at an address of their choice.
+    if (!live) {
+        LogLine("NAT join notice for " + notice.hostAddress + ":" + std::to_string(notice.mappedPort) +
+                " dropped: no live registration here");
+        return;
+    }
+    send(notice.hostAddress, notice.mappedPort,
+         std::string(proto::NAT_PEER) + " " + notice.joinerAddress + " " + std::to_string(notice.joinerPort));
+    LogLine("NAT join from " + notice.joinerAddress + ":" + std::to_string(notice.joinerPort) + " to " +
+            notice.hostAddress + ":" + std::to_string(notice.mappedPort) + " through another server");
+}
+
 bool NatFacilitator::isRegistered(const std::string& address, int gamePort, double now) const {
-    std::lock_guard lock(m_mutex);
-    auto it = m_hosts.find({address, gamePort});
-    return it != m_hosts.end() && now - it->second.lastSeen <= m_settings.lostSeconds;
+    {
+        std::lock_guard lock(m_mutex);
+        auto it = m_hosts.find({address, gamePort});
+        if (it != m_hosts.end() && now - it->second.lastSeen <= m_settings.lostSeconds)
+            return true;
+    }
+    if (!m_share)
+        return false;
+    const std::optional<SharedNatHost> host = m_share->find(address, gamePort);
+    return host && host->holderAlive && host->silentSeconds <= m_settings.lostSeconds;
 }
 
 void NatFacilitator::expire(double now) {
