@@ -23,6 +23,7 @@
 #include "players/script_save_game_manager.h"
 #include "presentation/script_bgm_manager.h"
 #include "screens/play_type_selection_state.h"
+#include "screens/script_generator_settings_window.h"
 #include "screens/two_button_selector_manager.h"
 #include "world/script_editor_physics_object.h"
 #include "world/script_level_string.h"
@@ -623,15 +624,14 @@ void scriptEditorUI::OnButtonMessageGenerate() {
 }
 
 void scriptEditorUI::OnButtonMessageGeneratorGenerate() {
-    int v[6] = {1, 1, 0, 1, 1, 0};
-    for (size_t i = 0; i < 6 && i < m_generatorSelectors.size(); ++i)
-        if (TwoButtonSelectorManager* s = m_generatorSelectors[i].get())
-            v[i] = s->GetSelection();
-    // The players selector lists 1..8.
-    const int players = v[1] + 1;
+    scriptPlayerProfiles::GeneratorParameters p;
     std::string error;
-    const std::optional<std::string> level =
-        scriptPlayerProfiles::GenerateLevel(v[0], players, v[2], v[3], v[4], v[5], error);
+    if (const scriptGeneratorSettingsWindow* settings = m_generatorSettings.get())
+        p = settings->Parameters();
+    else
+        p = *scriptPlayerProfiles::ParseGeneratorParameters(scriptGeneratorSettingsWindow::DEFAULT_SETTINGS, error);
+    const std::optional<std::string> level = scriptPlayerProfiles::GenerateLevel(
+        p.size, p.playersN, p.theme, p.gunTurrets, p.rocketTurrets, p.ufos, error);
     closeWindow();
     scriptEditorController* c = m_editorController.get();
     if (!c)

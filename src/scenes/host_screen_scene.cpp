@@ -11,11 +11,12 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/text_field.h"
 #include "engine/ui/ui_factory.h"
-#include "generator/script_generator_settings.h"
 #include "scenes/filter_window_layout.h"
+#include "scenes/generator_settings_window_layout.h"
 #include "scenes/menu_look.h"
 #include "scenes/selection_box_window.h"
 #include "screens/script_add_selection_color_to_buttons.h"
+#include "screens/script_generator_settings_window.h"
 #include "screens/script_server_screen_host_a_game_manager.h"
 #include "screens/two_button_selector_manager.h"
 
@@ -88,62 +89,6 @@ void buildLevelSelection(engine::Engine& e, engine::GameObject& root, engine::Ga
     turned.setNavigation(&lvlPrev, nullptr, &use, &none);
     none.setNavigation(&lvlNext, nullptr, &turned, &cancel);
     cancel.setNavigation(&lvlNext, nullptr, &none, nullptr);
-    panel.setActive(false);
-}
-
-// The generator settings: six choices of the cave, then GENERATE or CANCEL.
-void buildGeneratorWindow(engine::Engine& e, engine::GameObject& root, engine::GameObject& target,
-                          Screen& screen) {
-    engine::GameObject& panel =
-        menu::modalPanel(e, root, "generatorSettingsWindow", kWindowDepth + 2, {620, 520});
-    engine::GameObject& w = *panel.children().back();
-    menu::title(w, "MAKE A CAVE", {0, 220}, 32.0f);
-    const std::vector<std::string> amounts = {"NONE", "A FEW", "SOME", "A LOT"};
-    std::vector<std::string> players;
-    for (int n = 2; n <= scriptGeneratorSettings::PLAYERS_MAX; ++n)
-        players.push_back(std::to_string(n) + " PILOTS");
-    std::vector<std::string> themes(scriptGeneratorSettings::THEME_NAMES.begin(),
-                                    scriptGeneratorSettings::THEME_NAMES.end());
-    const struct {
-        const char* name;
-        const char* caption;
-        std::vector<std::string> items;
-    } kRows[Screen::GENERATOR_CHOICES] = {
-        {"selectorGeneratorSize", "SIZE", {"SMALL", "MEDIUM", "LARGE"}},
-        {"selectorGeneratorPlayers", "PILOTS", players},
-        {"selectorGeneratorTheme", "THEME", themes},
-        {"selectorGeneratorGunTurrets", "GUN TURRETS", amounts},
-        {"selectorGeneratorRocketTurrets", "ROCKET TURRETS", amounts},
-        {"selectorGeneratorUfos", "U.F.O.S", amounts},
-    };
-    engine::Control* previous = nullptr;
-    std::vector<engine::Control*> bars;
-    for (int i = 0; i < Screen::GENERATOR_CHOICES; ++i) {
-        const float y = 150.0f - 56.0f * static_cast<float>(i);
-        engine::Label& c =
-            menu::caption(w, std::string("caption") + kRows[i].name, kRows[i].caption, {-285, y}, 20.0f);
-        c.setPivot({0.0f, 0.5f});
-        TwoButtonSelectorManager& sel = menu::selector(e, w, kRows[i].name, {115, y}, 340, true, nullptr);
-        sel.m_items = kRows[i].items;
-        screen.m_generatorSelectors[static_cast<size_t>(i)] = engine::Ref<TwoButtonSelectorManager>(&sel);
-        engine::Control* bar = sel.gameObject().getComponentInChildren<TwoButtonSelectorFocus>(true);
-        if (previous) {
-            previous->setNeighbour(engine::NavDirection::Down, bar);
-            bar->setNeighbour(engine::NavDirection::Up, previous);
-        } else {
-            bar->setNeighbour(engine::NavDirection::Up, bar);
-        }
-        previous = bar;
-        bars.push_back(bar);
-    }
-    engine::Button& generate = menu::button(w, "buttonGenerate", "GENERATE", {200, 54}, {-120, -200}, &target,
-                                            "OnButtonMessageGeneratorGenerate", {0.2f, 0.55f, 0.3f, 1.0f});
-    engine::Button& cancel = menu::button(w, "buttonCancel", "CANCEL", {200, 54}, {120, -200}, &target,
-                                          "OnButtonMessageGeneratorCancel");
-    previous->setNeighbour(engine::NavDirection::Down, &cancel);
-    generate.setNavigation(previous, &generate, &generate, &cancel);
-    cancel.setNavigation(previous, &cancel, &generate, &cancel);
-    screen.m_generatorWindow = engine::Ref<engine::GameObject>(&panel);
     panel.setActive(false);
 }
 
@@ -258,7 +203,10 @@ void buildHostScreenScene(engine::Engine& e) {
     screen.m_busyBox = engine::Ref<engine::GameObject>(&busy);
 
     buildLevelSelection(e, root, managerObject, screen);
-    buildGeneratorWindow(e, root, managerObject, screen);
+    scriptGeneratorSettingsWindow& generator =
+        buildGeneratorSettingsWindow(e, root, "generatorSettingsWindow", kWindowDepth + 2, managerObject);
+    screen.m_generatorWindow = engine::Ref<engine::GameObject>(&generator.gameObject());
+    screen.m_generatorSettings = engine::Ref<scriptGeneratorSettingsWindow>(&generator);
     screen.m_filterWindow =
         engine::Ref<engine::GameObject>(&filterWindow(e, root, managerObject, {-320, -310}));
     e.createObject("focusKeeper").addComponent<scriptAddSelectionColorToButtons>();

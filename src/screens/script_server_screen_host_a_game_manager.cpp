@@ -624,19 +624,9 @@ bool Manager::IsGeneratorWindowOpen() const {
 
 void Manager::OpenGeneratorWindow() {
     // The slot's own choices when it already holds a cave, else the usual ones.
-    std::string error;
-    const std::string& current =
-        scriptMatchData::sm_levelGeneratorParameters[static_cast<size_t>(m_levelSelectionLevel)];
-    auto params = scriptPlayerProfiles::ParseGeneratorParameters(current, error);
-    if (!params)
-        params = scriptPlayerProfiles::ParseGeneratorParameters(DEFAULT_GENERATOR_CONFIGURATION, error);
-    if (params) {
-        const int values[GENERATOR_CHOICES] = {params->size,       params->playersN - 2,  params->theme,
-                                               params->gunTurrets, params->rocketTurrets, params->ufos};
-        for (int i = 0; i < GENERATOR_CHOICES; ++i)
-            if (TwoButtonSelectorManager* sel = m_generatorSelectors[static_cast<size_t>(i)].get())
-                sel->SetSelection(values[i]);
-    }
+    if (scriptGeneratorSettingsWindow* settings = m_generatorSettings.get())
+        settings->ShowSettings(
+            scriptMatchData::sm_levelGeneratorParameters[static_cast<size_t>(m_levelSelectionLevel)]);
     setShown(m_generatorWindow.get(), true);
     if (engine::GameObject* cancel = childNamed(m_generatorWindow.get(), "buttonCancel"))
         if (auto* cam = engine().findComponent<engine::UICamera>())
@@ -644,21 +634,13 @@ void Manager::OpenGeneratorWindow() {
 }
 
 std::string Manager::GeneratorConfiguration() const {
-    int v[GENERATOR_CHOICES] = {};
-    for (int i = 0; i < GENERATOR_CHOICES; ++i)
-        if (const TwoButtonSelectorManager* sel = m_generatorSelectors[static_cast<size_t>(i)].get())
-            v[i] = sel->GetSelection();
-    return scriptGeneratorSettings::GetSettingsAsString(v[GEN_SIZE], v[GEN_PLAYERS] + 2, v[GEN_THEME],
-                                                        v[GEN_GUN_TURRETS], v[GEN_ROCKET_TURRETS],
-                                                        v[GEN_UFOS]);
+    const scriptGeneratorSettingsWindow* settings = m_generatorSettings.get();
+    return settings ? settings->SettingsText() : std::string(DEFAULT_GENERATOR_CONFIGURATION);
 }
 
 std::string Manager::GeneratorLevelName() const {
-    auto sel = [this](GeneratorChoice c) {
-        const TwoButtonSelectorManager* s = m_generatorSelectors[static_cast<size_t>(c)].get();
-        return s ? s->GetSelection() : 0;
-    };
-    return scriptGeneratorSettings::GetLevelName(sel(GEN_SIZE), sel(GEN_PLAYERS) + 2, sel(GEN_THEME));
+    const scriptGeneratorSettingsWindow* settings = m_generatorSettings.get();
+    return settings ? settings->LevelName() : std::string();
 }
 
 void Manager::GeneratorGenerate() {

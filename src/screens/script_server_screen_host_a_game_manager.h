@@ -18,6 +18,7 @@
 #include "engine/core/object_ref.h"
 #include "engine/net/connection_error.h"
 #include "players/script_player_profiles.h"
+#include "screens/script_generator_settings_window.h"
 #include "world/level_thumbnail.h"
 
 namespace engine {
@@ -38,7 +39,7 @@ public:
     static constexpr int SLOTS = 3;
     static constexpr float ERROR_BOX_SECONDS = 5.0f;
     // Size, players, theme, gun turrets, rocket turrets, UFOs.
-    static constexpr std::string_view DEFAULT_GENERATOR_CONFIGURATION = "1;4;0;1;1;0";
+    static constexpr std::string_view DEFAULT_GENERATOR_CONFIGURATION = scriptGeneratorSettingsWindow::DEFAULT_SETTINGS;
 
     static constexpr int BUTTON_NONE = -1;
     static constexpr int BUTTON_BACK = 0;
@@ -117,20 +118,9 @@ public:
     static constexpr int THUMBNAIL_HEIGHT = 144;
     engine::Ref<engine::GameObject> m_busyBox;
     engine::Ref<engine::GameObject> m_filterWindow;  // child "ButtonClose"
-    // The generator settings window (child "buttonCancel") and its six selectors, in the
-    // order of the settings text: size, players (index + 2), theme, gun turrets, rocket
-    // turrets, U.F.O.s.
-    enum GeneratorChoice {
-        GEN_SIZE = 0,
-        GEN_PLAYERS,
-        GEN_THEME,
-        GEN_GUN_TURRETS,
-        GEN_ROCKET_TURRETS,
-        GEN_UFOS,
-        GENERATOR_CHOICES
-    };
+    // The generator settings window (child "buttonCancel") and its choices.
     engine::Ref<engine::GameObject> m_generatorWindow;
-    std::array<engine::Ref<TwoButtonSelectorManager>, GENERATOR_CHOICES> m_generatorSelectors;
+    engine::Ref<scriptGeneratorSettingsWindow> m_generatorSettings;
 
     void ButtonPressed(int iD);
     // rememberFocus: false when coming back from the generator window, whose focus is not the

@@ -323,11 +323,19 @@ TEST_F(EditorScene, GeneratorWindowReplacesTheLevelAndUndoBringsItBack) {
     const std::string before = level();
     click("buttonGenerate");
     ASSERT_TRUE(panel().WindowOpen());
+    EXPECT_EQ(focus(), "buttonGeneratorGenerate");
+    // The shared window's choices reach the generator: two pilots instead of the usual four.
+    for (int i = 0; i < 5; ++i)
+        key(SDL_SCANCODE_UP);  // U.F.O.s, rockets, guns, theme, pilots
+    key(SDL_SCANCODE_LEFT);
+    key(SDL_SCANCODE_LEFT);
+    EXPECT_EQ(labelOf("selectorGeneratorPlayers"), "2 PILOTS");
     shot("editor_generator_window");
     click("buttonGeneratorGenerate");
     frames(2);
     EXPECT_FALSE(panel().WindowOpen());
     EXPECT_GT(count(SceneTags::TAG_POLYGON), 0u);
+    EXPECT_EQ(count(SceneTags::TAG_SPAWN_POINT), 2u);
     EXPECT_NE(level(), before);
     ctrlKey(SDL_SCANCODE_Z);
     EXPECT_EQ(level(), before);

@@ -38,11 +38,6 @@ protected:
         frames(kSettleFrames);
     }
     Host& host() { return *e().findComponent<Host>(); }
-    std::string labelOf(std::string_view objectName) {
-        engine::GameObject* o = e().find(objectName, true);
-        auto* l = o ? o->getComponentInChildren<engine::Label>(true) : nullptr;
-        return l ? l->text() : "<none>";
-    }
     bool shown(std::string_view objectName) {
         engine::GameObject* o = e().find(objectName, true);
         return o && o->activeInHierarchy();
@@ -220,9 +215,11 @@ TEST_F(HostScreen, AGeneratorPresetPlaysWithTheCaveChosenInTheGeneratorWindow) {
     key(SDL_SCANCODE_RIGHT);  // size: medium -> large
     for (int i = 0; i < 6; ++i)
         key(SDL_SCANCODE_DOWN);
+    ASSERT_EQ(focus(), "buttonGeneratorGenerate");
+    key(SDL_SCANCODE_RIGHT);
     ASSERT_EQ(focus(), "buttonCancel");
     key(SDL_SCANCODE_LEFT);
-    ASSERT_EQ(focus(), "buttonGenerate");
+    ASSERT_EQ(focus(), "buttonGeneratorGenerate");
     shot("host_screen_generator_window");
     key(SDL_SCANCODE_RETURN);
     EXPECT_FALSE(shown("generatorSettingsWindow"));
