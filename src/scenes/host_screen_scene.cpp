@@ -17,6 +17,7 @@
 #include "scenes/selection_box_window.h"
 #include "screens/script_add_selection_color_to_buttons.h"
 #include "screens/script_generator_settings_window.h"
+#include "screens/script_quick_result_box.h"
 #include "screens/script_server_screen_host_a_game_manager.h"
 #include "screens/two_button_selector_manager.h"
 
@@ -117,11 +118,13 @@ void buildHostScreenScene(engine::Engine& e) {
         engine::makeTextField(root, "inputMatchName", {360, 44}, "[MATCH NAME]", 32, {-150, 250});
     name.setTarget(&managerObject);
     name.setSubmitMessage("OnMessageDoChangeName");
+    name.setEndMessage("OnButtonMessageRefreshName");
     screen.m_matchNameInput = engine::Ref<engine::TextField>(&name);
     menu::caption(root, "captionPort", "PORT", {150, 250}, 20.0f);
     engine::TextField& port = engine::makeTextField(root, "inputPort", {140, 44}, "25002", 5, {260, 250});
     port.setTarget(&managerObject);
     port.setSubmitMessage("OnMessageDoChangePort");
+    port.setEndMessage("OnButtonMessageRefreshPort");
     screen.m_portInput = engine::Ref<engine::TextField>(&port);
 
     TwoButtonSelectorManager& location =
@@ -182,6 +185,11 @@ void buildHostScreenScene(engine::Engine& e) {
             b.setStartsSelected(true);
     }
 
+    // The first visit's hint, at the foot of the slots.
+    engine::GameObject& hint = menu::framedWindow(e, levels, "chooseOneWindow", 3, {340, 40}, {0, -139});
+    engine::makeLabel(hint, "text", "PICK ONE TO THREE LEVELS", 18.0f).setColor(menu::kValue);
+    screen.m_chooseOneWindow = engine::Ref<engine::GameObject>(&hint);
+
     engine::Button& back = menu::button(root, "buttonBack", "BACK", {180, 58}, {-520, -310});
     back.gameObject().addComponent<scriptServerScreenHostAGameButtons>(Screen::BUTTON_BACK);
     engine::Button& start = menu::button(root, "buttonHost", "START", {180, 58}, {520, -310}, nullptr, {},
@@ -201,6 +209,15 @@ void buildHostScreenScene(engine::Engine& e) {
     engine::GameObject& busy = menu::framedWindow(e, root, "busyBox", kWindowDepth + 5, {520, 100}, {0, 0});
     engine::makeLabel(busy, "text", "PREPARING THE LEVELS...", 26.0f).setColor(menu::kValue);
     screen.m_busyBox = engine::Ref<engine::GameObject>(&busy);
+    // Below the busy box: a cave being dug takes longer than copying levels.
+    scriptQuickResultBox& digging = menu::resultBox(e, root);
+    digging.gameObject().transform().setLocalPosition({0, -130, 0});
+    digging.m_showTimeS = 2.0f;
+    if (engine::Label* t = digging.m_labelTitle.get())
+        t->setText("MAKING A CAVE");
+    if (engine::Label* t = digging.m_labelText.get())
+        t->setText("THE GENERATOR IS DIGGING...");
+    screen.m_quickResultBox = engine::Ref<scriptQuickResultBox>(&digging);
 
     buildLevelSelection(e, root, managerObject, screen);
     scriptGeneratorSettingsWindow& generator =

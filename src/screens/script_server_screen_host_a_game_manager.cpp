@@ -18,12 +18,14 @@
 #include "engine/ui/text_field.h"
 #include "engine/ui/ui_camera.h"
 #include "generator/script_generator_settings.h"
+#include "generator/script_level_generator.h"
 #include "net/script_network_manager.h"
 #include "players/script_save_game_manager.h"
 #include "screens/local_match_start.h"
 #include "screens/play_type_selection_state.h"
 #include "screens/scene_names.h"
 #include "screens/script_loading_screen_manager.h"
+#include "screens/script_quick_result_box.h"
 #include "screens/server_selection_boxes.h"
 #include "screens/two_button_selector_manager.h"
 
@@ -162,6 +164,15 @@ void Manager::awake() {
         if (auto* in = m_matchNameInput.get())
             in->setText(sm_matchName);
     });
+    // Typing that stopped without being sent leaves the inputs showing what is really set.
+    addMessageHandler("OnButtonMessageRefreshName", [this](const engine::MessageArg&) {
+        if (auto* in = m_matchNameInput.get())
+            in->setText(sm_matchName);
+    });
+    addMessageHandler("OnButtonMessageRefreshPort", [this](const engine::MessageArg&) {
+        if (auto* in = m_portInput.get())
+            in->setText(std::to_string(scriptNetworkManager::ROVOD_sm_serverPort));
+    });
     addMessageHandler("OnMessageDoChangePort", [this](const engine::MessageArg& arg) {
         const auto* text = std::get_if<std::string>(&arg);
         if (!text || text->empty())
@@ -258,6 +269,7 @@ void Manager::start() {
     setShown(m_filterWindow.get(), false);
     setShown(m_errorBox.get(), false);
     setShown(m_busyBox.get(), false);
+    setShown(m_chooseOneWindow.get(), sm_chooseOneTimer > 0.0f);
     sm_previousMode = -1;
 }
 
@@ -275,6 +287,9 @@ void Manager::update() {
     }
     if (IsPreparing()) {
         setShown(m_busyBox.get(), true);
+        if (scriptQuickResultBox* box = m_quickResultBox.get())
+            if (scriptLevelGenerator::sm_running.load() && !box->IsShowing())
+                box->Show(0.0f);
         if (m_levelDataReady.load(std::memory_order_acquire)) {
             m_levelDataCollectorThread.join();
             setShown(m_busyBox.get(), false);
@@ -283,6 +298,9 @@ void Manager::update() {
         return;
     }
     sm_chooseOneTimer -= dt;
+    if (sm_chooseOneTimer <= 0.0f)
+        if (engine::GameObject* hint = m_chooseOneWindow.get(); hint && hint->activeSelf())
+            setShown(hint, false);
 
     if (auto* sel = m_locationSelector.get())
         sm_mode = sel->GetSelection();
@@ -401,6 +419,8 @@ void Manager::Save() {
 void Manager::StartPreparation() {
     m_levelDataReady.store(false);
     m_preparationError.clear();
+    // Set again by the generator if a slot needs a cave: then the quick result box says so.
+    scriptLevelGenerator::sm_running = false;
     // The worker owns the match settings until it has said it is done.
     m_levelDataCollectorThread = std::thread([this] {
         scriptMatchData::InitMatch(true);

@@ -31,6 +31,7 @@ class Sprite;
 class TextField;
 }  // namespace engine
 class TwoButtonSelectorManager;
+class scriptQuickResultBox;
 
 class scriptServerScreenHostAGameManager : public engine::Component {
 public:
@@ -39,7 +40,8 @@ public:
     static constexpr int SLOTS = 3;
     static constexpr float ERROR_BOX_SECONDS = 5.0f;
     // Size, players, theme, gun turrets, rocket turrets, UFOs.
-    static constexpr std::string_view DEFAULT_GENERATOR_CONFIGURATION = scriptGeneratorSettingsWindow::DEFAULT_SETTINGS;
+    static constexpr std::string_view DEFAULT_GENERATOR_CONFIGURATION =
+        scriptGeneratorSettingsWindow::DEFAULT_SETTINGS;
 
     static constexpr int BUTTON_NONE = -1;
     static constexpr int BUTTON_BACK = 0;
@@ -117,6 +119,11 @@ public:
     static constexpr int THUMBNAIL_WIDTH = 256;
     static constexpr int THUMBNAIL_HEIGHT = 144;
     engine::Ref<engine::GameObject> m_busyBox;
+    // The hint to pick levels, up on the first visit until sm_chooseOneTimer runs out or a
+    // slot is opened.
+    engine::Ref<engine::GameObject> m_chooseOneWindow;
+    // Shown while the generator digs a cave for the match.
+    engine::Ref<scriptQuickResultBox> m_quickResultBox;
     engine::Ref<engine::GameObject> m_filterWindow;  // child "ButtonClose"
     // The generator settings window (child "buttonCancel") and its choices.
     engine::Ref<engine::GameObject> m_generatorWindow;
