@@ -116,6 +116,8 @@ private:
     T* findWidget(const std::string& name);
     void openWindow(engine::GameObject* window, engine::Control* focus);
     void closeWindow();
+    void HideGamepadGlyphs();
+    void RecolourInterface();
     void setEditingEnabled(bool on);
     void press(int iD, bool value = false);
     void registerHandlers();
