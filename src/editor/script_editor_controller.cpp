@@ -190,14 +190,15 @@ void scriptEditorController::PressButton(int iD, bool value) {
 
 void scriptEditorController::update() {
     pollContestAnswer();
+    // 1. the panel shows the selection and the note, also while a window is open (opening
+    // one deselects, and the contest's answer may come meanwhile)
+    if (scriptEditorUI* ui = m_editorUI.get())
+        ui->UpdateSelectedObject(m_selectedObject.get(), m_noteTitle, m_noteText);
     if (ControlsDisabled)
         return;
     engine::Input* in = input();
     if (!in)
         return;
-    // 1. the panel shows the selection and the note
-    if (scriptEditorUI* ui = m_editorUI.get())
-        ui->UpdateSelectedObject(m_selectedObject.get(), m_noteTitle, m_noteText);
 
     // 2. press and release of the pointer
     const bool pressed = in->getMouseButtonDown(0) || in->getKeyDown(kPadPointerButton);

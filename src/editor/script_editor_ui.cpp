@@ -16,6 +16,7 @@
 #include "engine/ui/check_box.h"
 #include "engine/ui/control.h"
 #include "engine/ui/label.h"
+#include "engine/ui/sliced_sprite.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_camera.h"
@@ -23,6 +24,8 @@
 #include "players/script_save_game_manager.h"
 #include "presentation/script_bgm_manager.h"
 #include "screens/play_type_selection_state.h"
+#include "screens/script_assign_gamepad_buttons.h"
+#include "screens/script_generator_settings_window.h"
 #include "screens/two_button_selector_manager.h"
 #include "world/script_editor_physics_object.h"
 #include "world/script_level_string.h"
@@ -209,6 +212,7 @@ T* scriptEditorUI::findWidget(const std::string& name) {
 
 void scriptEditorUI::start() {
     m_editorController = engine().findComponent<scriptEditorController>();
+    HideGamepadGlyphs();
     m_generateButton = findWidget<engine::Control>("buttonGenerate");
     m_clearButton = findWidget<engine::Control>("buttonClear");
     m_loadButton = findWidget<engine::Control>("buttonLoad");
@@ -258,12 +262,44 @@ void scriptEditorUI::start() {
     SetDepthSliderValue();
     SetUseGravityValue();
     SetAddVerticesValue();
+    LetGamepadServiceAssignButtons();
+    RecolourInterface();
     // The arrow keys pan the level while no window is open; they move the focus in a window.
     if (engine::UICamera* cam = GUICamera.get())
         cam->setNavigationAxes("", "");
 }
 
+void scriptEditorUI::HideGamepadGlyphs() {
+    // The pointer here is the mouse or a finger, so the pads' button pictures would mislead.
+    std::vector<engine::GameObject*> glyphs;
+    engine().findObjectsWithTag(SceneTags::TAG_OUYA_BUTTON, glyphs, true);
+    for (engine::GameObject* g : glyphs)
+        for (engine::GameObject* child : g->children())
+            child->setActive(false);
+}
+
+void scriptEditorUI::RecolourInterface() {
+    // The editor's own look: white frames and texts over the level, their alpha kept; the
+    // slider and button backgrounds half see-through.
+    static constexpr std::string_view kHalfSeeThrough[] = {"Background-Slider", "Foreground-Slider",
+                                                           "Background-Button"};
+    engine::GameObject& root = gameObject().root();
+    std::vector<engine::SlicedSprite*> frames;
+    root.getComponentsInChildren(frames, true);
+    for (engine::SlicedSprite* f : frames) {
+        const std::string& name = f->gameObject().name();
+        const bool half = std::find(std::begin(kHalfSeeThrough), std::end(kHalfSeeThrough), name) !=
+                          std::end(kHalfSeeThrough);
+        f->setColor({1.0f, 1.0f, 1.0f, half ? 0.5f : f->color().a});
+    }
+    std::vector<engine::Label*> labels;
+    root.getComponentsInChildren(labels, true);
+    for (engine::Label* l : labels)
+        l->setColor({1.0f, 1.0f, 1.0f, l->color().a});
+}
+
 void scriptEditorUI::update() {
+    LetGamepadServiceAssignButtons();
     // The level properties follow the selectors.
     if (TwoButtonSelectorManager* s = m_bgImageSelector.get())
         if (s->GetSelection() != m_currentBgImageIndex) {
@@ -412,6 +448,7 @@ void scriptEditorUI::openWindow(engine::GameObject* window, engine::Control* foc
         m_openWindow = window;
     }
     setEditingEnabled(false);
+    LetGamepadServiceAssignButtons();
     if (cam && focus) {
         cam->setSelected(focus);
         cam->ignoreSubmitThisFrame();
@@ -424,6 +461,7 @@ void scriptEditorUI::closeWindow() {
             w->setActive(false);
     m_openWindow.reset();
     setEditingEnabled(true);
+    LetGamepadServiceAssignButtons();
     if (scriptEditorController* c = m_editorController.get())
         c->Release();
     if (engine::UICamera* cam = GUICamera.get()) {
@@ -623,15 +661,15 @@ void scriptEditorUI::OnButtonMessageGenerate() {
 }
 
 void scriptEditorUI::OnButtonMessageGeneratorGenerate() {
-    int v[6] = {1, 1, 0, 1, 1, 0};
-    for (size_t i = 0; i < 6 && i < m_generatorSelectors.size(); ++i)
-        if (TwoButtonSelectorManager* s = m_generatorSelectors[i].get())
-            v[i] = s->GetSelection();
-    // The players selector lists 1..8.
-    const int players = v[1] + 1;
+    scriptPlayerProfiles::GeneratorParameters p;
     std::string error;
-    const std::optional<std::string> level =
-        scriptPlayerProfiles::GenerateLevel(v[0], players, v[2], v[3], v[4], v[5], error);
+    if (const scriptGeneratorSettingsWindow* settings = m_generatorSettings.get())
+        p = settings->Parameters();
+    else
+        p = *scriptPlayerProfiles::ParseGeneratorParameters(scriptGeneratorSettingsWindow::DEFAULT_SETTINGS,
+                                                            error);
+    const std::optional<std::string> level = scriptPlayerProfiles::GenerateLevel(
+        p.size, p.playersN, p.theme, p.gunTurrets, p.rocketTurrets, p.ufos, error);
     closeWindow();
     scriptEditorController* c = m_editorController.get();
     if (!c)

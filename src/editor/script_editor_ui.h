@@ -20,6 +20,7 @@ class UICamera;
 }  // namespace engine
 class TwoButtonSelectorManager;
 class scriptEditorController;
+class scriptGeneratorSettingsWindow;
 
 class scriptEditorUI : public engine::Component {
 public:
@@ -40,9 +41,8 @@ public:
     engine::Ref<engine::UICamera> GUICamera;
     // The confirmation window's question.
     engine::Ref<engine::Label> m_confirmationText;
-    // The generator window's six selectors: size, players, theme, gun turrets, rocket
-    // turrets, U.F.O.s.
-    std::vector<engine::Ref<TwoButtonSelectorManager>> m_generatorSelectors;
+    // The generator window's choices.
+    engine::Ref<scriptGeneratorSettingsWindow> m_generatorSettings;
     // A small picture of each slot's level in the save and load window.
     std::vector<engine::Ref<engine::Sprite>> m_slotThumbnails;
 
@@ -116,6 +116,8 @@ private:
     T* findWidget(const std::string& name);
     void openWindow(engine::GameObject* window, engine::Control* focus);
     void closeWindow();
+    void HideGamepadGlyphs();
+    void RecolourInterface();
     void setEditingEnabled(bool on);
     void press(int iD, bool value = false);
     void registerHandlers();

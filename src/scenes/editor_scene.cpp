@@ -22,7 +22,8 @@
 #include "engine/ui/ui_camera.h"
 #include "engine/ui/ui_factory.h"
 #include "engine/ui/ui_types.h"
-#include "generator/script_generator_settings.h"
+#include "scenes/generator_settings_window_layout.h"
+#include "screens/script_generator_settings_window.h"
 #include "players/script_save_game_manager.h"
 #include "presentation/background_setup.h"
 #include "presentation/script_background_manager.h"
@@ -276,57 +277,6 @@ engine::GameObject& buildContest(engine::Engine& e, engine::GameObject& root, en
     return w;
 }
 
-engine::GameObject& buildGenerator(engine::Engine& e, engine::GameObject& root, engine::GameObject& panel,
-                                   scriptEditorUI& ui) {
-    using G = scriptGeneratorSettings;
-    engine::GameObject& w = menu::modalPanel(e, root, "panelGeneratorSettings", 20, {640, 500});
-    centred(w, "title", "GENERATE A CAVE", {0, 210}, 28.0f).setBold(true);
-    const std::vector<std::string> amounts = {"NONE", "A FEW", "SOME", "A LOT"};
-    std::vector<std::string> players;
-    for (int p = G::PLAYERS_MIN; p <= G::PLAYERS_MAX; ++p)
-        players.push_back(std::to_string(p));
-    const struct {
-        const char* name;
-        const char* caption;
-        std::vector<std::string> items;
-        int initial;
-    } kRows[] = {
-        {"selectorSize", "SIZE", {"SMALL", "MEDIUM", "LARGE"}, G::SIZE_MEDIUM},
-        {"selectorPlayers", "PLAYERS", players, 3},
-        {"selectorTheme", "THEME", {G::THEME_NAMES.begin(), G::THEME_NAMES.end()}, G::THEME_ALIEN_WORLD},
-        {"selectorGunTurrets", "GUN TURRETS", amounts, G::AMOUNT_A_FEW},
-        {"selectorRocketTurrets", "ROCKET TURRETS", amounts, G::AMOUNT_A_FEW},
-        {"selectorUFOs", "U.F.O.s", amounts, G::AMOUNT_NONE},
-    };
-    float y = 145.0f;
-    std::vector<engine::Control*> column;
-    for (const auto& row : kRows) {
-        centred(w, std::string("caption") + row.name, row.caption, {-190, y}).setColor(menu::kCaption);
-        TwoButtonSelectorManager& s = menu::selector(e, w, row.name, {90, y}, 320, false, nullptr);
-        s.m_items = row.items;
-        s.m_initialSelection = row.initial;
-        s.m_currentSelection = row.initial;
-        ui.m_generatorSelectors.emplace_back(&s);
-        if (engine::GameObject* bar =
-                s.gameObject().children().empty() ? nullptr : s.gameObject().children()[0])
-            if (auto* focus = bar->getComponent<engine::Control>())
-                column.push_back(focus);
-        y -= 56.0f;
-    }
-    engine::Button& generate = windowButton(w, panel, "buttonGeneratorGenerate", "GENERATE", {-110, -200},
-                                            "OnButtonMessageGeneratorGenerate");
-    engine::Button& cancel = windowButton(w, panel, "buttonGeneratorCancel", "CANCEL", {110, -200},
-                                          "OnButtonMessageGeneratorCancel");
-    linkRow(generate, cancel);
-    column.push_back(&generate);
-    for (size_t i = 0; i + 1 < column.size(); ++i) {
-        column[i]->setNeighbour(engine::NavDirection::Down, column[i + 1]);
-        column[i + 1]->setNeighbour(engine::NavDirection::Up, column[i]);
-    }
-    cancel.setNeighbour(engine::NavDirection::Up, column[column.size() - 2]);
-    return w;
-}
-
 // The save and load window: ten home-made slots, names editable when saving, a picture of
 // each slot's level inside its name field.
 void buildSaveAndLoad(engine::Engine& e, engine::GameObject& root, engine::GameObject& panelObject,
@@ -405,7 +355,10 @@ void buildEditorScene(engine::Engine& e) {
     buildHelpBox(root, disabler);
     panel.m_panelConfirmation = &buildConfirmation(e, root, panelObject, panel);
     panel.m_panelSubmitToContest = &buildContest(e, root, panelObject, controllerObject);
-    panel.m_panelGeneratorSettings = &buildGenerator(e, root, panelObject, panel);
+    scriptGeneratorSettingsWindow& generator =
+        buildGeneratorSettingsWindow(e, root, "panelGeneratorSettings", 20, panelObject);
+    panel.m_panelGeneratorSettings = &generator.gameObject();
+    panel.m_generatorSettings = &generator;
     buildSaveAndLoad(e, root, panelObject, panel);
     controller.m_quickResultBox = &menu::resultBox(e, root);
 }

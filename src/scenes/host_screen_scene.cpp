@@ -11,11 +11,13 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/text_field.h"
 #include "engine/ui/ui_factory.h"
-#include "generator/script_generator_settings.h"
 #include "scenes/filter_window_layout.h"
+#include "scenes/generator_settings_window_layout.h"
 #include "scenes/menu_look.h"
 #include "scenes/selection_box_window.h"
 #include "screens/script_add_selection_color_to_buttons.h"
+#include "screens/script_generator_settings_window.h"
+#include "screens/script_quick_result_box.h"
 #include "screens/script_server_screen_host_a_game_manager.h"
 #include "screens/two_button_selector_manager.h"
 
@@ -91,62 +93,6 @@ void buildLevelSelection(engine::Engine& e, engine::GameObject& root, engine::Ga
     panel.setActive(false);
 }
 
-// The generator settings: six choices of the cave, then GENERATE or CANCEL.
-void buildGeneratorWindow(engine::Engine& e, engine::GameObject& root, engine::GameObject& target,
-                          Screen& screen) {
-    engine::GameObject& panel =
-        menu::modalPanel(e, root, "generatorSettingsWindow", kWindowDepth + 2, {620, 520});
-    engine::GameObject& w = *panel.children().back();
-    menu::title(w, "MAKE A CAVE", {0, 220}, 32.0f);
-    const std::vector<std::string> amounts = {"NONE", "A FEW", "SOME", "A LOT"};
-    std::vector<std::string> players;
-    for (int n = 2; n <= scriptGeneratorSettings::PLAYERS_MAX; ++n)
-        players.push_back(std::to_string(n) + " PILOTS");
-    std::vector<std::string> themes(scriptGeneratorSettings::THEME_NAMES.begin(),
-                                    scriptGeneratorSettings::THEME_NAMES.end());
-    const struct {
-        const char* name;
-        const char* caption;
-        std::vector<std::string> items;
-    } kRows[Screen::GENERATOR_CHOICES] = {
-        {"selectorGeneratorSize", "SIZE", {"SMALL", "MEDIUM", "LARGE"}},
-        {"selectorGeneratorPlayers", "PILOTS", players},
-        {"selectorGeneratorTheme", "THEME", themes},
-        {"selectorGeneratorGunTurrets", "GUN TURRETS", amounts},
-        {"selectorGeneratorRocketTurrets", "ROCKET TURRETS", amounts},
-        {"selectorGeneratorUfos", "U.F.O.S", amounts},
-    };
-    engine::Control* previous = nullptr;
-    std::vector<engine::Control*> bars;
-    for (int i = 0; i < Screen::GENERATOR_CHOICES; ++i) {
-        const float y = 150.0f - 56.0f * static_cast<float>(i);
-        engine::Label& c =
-            menu::caption(w, std::string("caption") + kRows[i].name, kRows[i].caption, {-285, y}, 20.0f);
-        c.setPivot({0.0f, 0.5f});
-        TwoButtonSelectorManager& sel = menu::selector(e, w, kRows[i].name, {115, y}, 340, true, nullptr);
-        sel.m_items = kRows[i].items;
-        screen.m_generatorSelectors[static_cast<size_t>(i)] = engine::Ref<TwoButtonSelectorManager>(&sel);
-        engine::Control* bar = sel.gameObject().getComponentInChildren<TwoButtonSelectorFocus>(true);
-        if (previous) {
-            previous->setNeighbour(engine::NavDirection::Down, bar);
-            bar->setNeighbour(engine::NavDirection::Up, previous);
-        } else {
-            bar->setNeighbour(engine::NavDirection::Up, bar);
-        }
-        previous = bar;
-        bars.push_back(bar);
-    }
-    engine::Button& generate = menu::button(w, "buttonGenerate", "GENERATE", {200, 54}, {-120, -200}, &target,
-                                            "OnButtonMessageGeneratorGenerate", {0.2f, 0.55f, 0.3f, 1.0f});
-    engine::Button& cancel = menu::button(w, "buttonCancel", "CANCEL", {200, 54}, {120, -200}, &target,
-                                          "OnButtonMessageGeneratorCancel");
-    previous->setNeighbour(engine::NavDirection::Down, &cancel);
-    generate.setNavigation(previous, &generate, &generate, &cancel);
-    cancel.setNavigation(previous, &cancel, &generate, &cancel);
-    screen.m_generatorWindow = engine::Ref<engine::GameObject>(&panel);
-    panel.setActive(false);
-}
-
 engine::GameObject& sliderRow(engine::Engine& e, engine::GameObject& parent, const char* name, float y) {
     engine::GameObject& row = e.createObject(name, &parent);
     row.transform().setLocalPosition({0, y, 0});
@@ -172,11 +118,13 @@ void buildHostScreenScene(engine::Engine& e) {
         engine::makeTextField(root, "inputMatchName", {360, 44}, "[MATCH NAME]", 32, {-150, 250});
     name.setTarget(&managerObject);
     name.setSubmitMessage("OnMessageDoChangeName");
+    name.setEndMessage("OnButtonMessageRefreshName");
     screen.m_matchNameInput = engine::Ref<engine::TextField>(&name);
     menu::caption(root, "captionPort", "PORT", {150, 250}, 20.0f);
     engine::TextField& port = engine::makeTextField(root, "inputPort", {140, 44}, "25002", 5, {260, 250});
     port.setTarget(&managerObject);
     port.setSubmitMessage("OnMessageDoChangePort");
+    port.setEndMessage("OnButtonMessageRefreshPort");
     screen.m_portInput = engine::Ref<engine::TextField>(&port);
 
     TwoButtonSelectorManager& location =
@@ -237,6 +185,11 @@ void buildHostScreenScene(engine::Engine& e) {
             b.setStartsSelected(true);
     }
 
+    // The first visit's hint, at the foot of the slots.
+    engine::GameObject& hint = menu::framedWindow(e, levels, "chooseOneWindow", 3, {340, 40}, {0, -139});
+    engine::makeLabel(hint, "text", "PICK ONE TO THREE LEVELS", 18.0f).setColor(menu::kValue);
+    screen.m_chooseOneWindow = engine::Ref<engine::GameObject>(&hint);
+
     engine::Button& back = menu::button(root, "buttonBack", "BACK", {180, 58}, {-520, -310});
     back.gameObject().addComponent<scriptServerScreenHostAGameButtons>(Screen::BUTTON_BACK);
     engine::Button& start = menu::button(root, "buttonHost", "START", {180, 58}, {520, -310}, nullptr, {},
@@ -256,9 +209,21 @@ void buildHostScreenScene(engine::Engine& e) {
     engine::GameObject& busy = menu::framedWindow(e, root, "busyBox", kWindowDepth + 5, {520, 100}, {0, 0});
     engine::makeLabel(busy, "text", "PREPARING THE LEVELS...", 26.0f).setColor(menu::kValue);
     screen.m_busyBox = engine::Ref<engine::GameObject>(&busy);
+    // Below the busy box: a cave being dug takes longer than copying levels.
+    scriptQuickResultBox& digging = menu::resultBox(e, root);
+    digging.gameObject().transform().setLocalPosition({0, -130, 0});
+    digging.m_showTimeS = 2.0f;
+    if (engine::Label* t = digging.m_labelTitle.get())
+        t->setText("MAKING A CAVE");
+    if (engine::Label* t = digging.m_labelText.get())
+        t->setText("THE GENERATOR IS DIGGING...");
+    screen.m_quickResultBox = engine::Ref<scriptQuickResultBox>(&digging);
 
     buildLevelSelection(e, root, managerObject, screen);
-    buildGeneratorWindow(e, root, managerObject, screen);
+    scriptGeneratorSettingsWindow& generator =
+        buildGeneratorSettingsWindow(e, root, "generatorSettingsWindow", kWindowDepth + 2, managerObject);
+    screen.m_generatorWindow = engine::Ref<engine::GameObject>(&generator.gameObject());
+    screen.m_generatorSettings = engine::Ref<scriptGeneratorSettingsWindow>(&generator);
     screen.m_filterWindow =
         engine::Ref<engine::GameObject>(&filterWindow(e, root, managerObject, {-320, -310}));
     e.createObject("focusKeeper").addComponent<scriptAddSelectionColorToButtons>();

@@ -18,12 +18,14 @@
 #include "engine/ui/text_field.h"
 #include "engine/ui/ui_camera.h"
 #include "generator/script_generator_settings.h"
+#include "generator/script_level_generator.h"
 #include "net/script_network_manager.h"
 #include "players/script_save_game_manager.h"
 #include "screens/local_match_start.h"
 #include "screens/play_type_selection_state.h"
 #include "screens/scene_names.h"
 #include "screens/script_loading_screen_manager.h"
+#include "screens/script_quick_result_box.h"
 #include "screens/server_selection_boxes.h"
 #include "screens/two_button_selector_manager.h"
 #include "screens/wait_screen_state.h"
@@ -163,6 +165,15 @@ void Manager::awake() {
         if (auto* in = m_matchNameInput.get())
             in->setText(sm_matchName);
     });
+    // Typing that stopped without being sent leaves the inputs showing what is really set.
+    addMessageHandler("OnButtonMessageRefreshName", [this](const engine::MessageArg&) {
+        if (auto* in = m_matchNameInput.get())
+            in->setText(sm_matchName);
+    });
+    addMessageHandler("OnButtonMessageRefreshPort", [this](const engine::MessageArg&) {
+        if (auto* in = m_portInput.get())
+            in->setText(std::to_string(scriptNetworkManager::ROVOD_sm_serverPort));
+    });
     addMessageHandler("OnMessageDoChangePort", [this](const engine::MessageArg& arg) {
         const auto* text = std::get_if<std::string>(&arg);
         if (!text || text->empty())
@@ -259,6 +270,7 @@ void Manager::start() {
     setShown(m_filterWindow.get(), false);
     setShown(m_errorBox.get(), false);
     setShown(m_busyBox.get(), false);
+    setShown(m_chooseOneWindow.get(), sm_chooseOneTimer > 0.0f);
     sm_previousMode = -1;
 }
 
@@ -276,6 +288,9 @@ void Manager::update() {
     }
     if (IsPreparing()) {
         setShown(m_busyBox.get(), true);
+        if (scriptQuickResultBox* box = m_quickResultBox.get())
+            if (scriptLevelGenerator::sm_running.load() && !box->IsShowing())
+                box->Show(0.0f);
         if (m_levelDataReady.load(std::memory_order_acquire)) {
             m_levelDataCollectorThread.join();
             setShown(m_busyBox.get(), false);
@@ -284,6 +299,9 @@ void Manager::update() {
         return;
     }
     sm_chooseOneTimer -= dt;
+    if (sm_chooseOneTimer <= 0.0f)
+        if (engine::GameObject* hint = m_chooseOneWindow.get(); hint && hint->activeSelf())
+            setShown(hint, false);
 
     if (auto* sel = m_locationSelector.get())
         sm_mode = sel->GetSelection();
@@ -403,6 +421,8 @@ void Manager::Save() {
 void Manager::StartPreparation() {
     m_levelDataReady.store(false);
     m_preparationError.clear();
+    // Set again by the generator if a slot needs a cave: then the quick result box says so.
+    scriptLevelGenerator::sm_running = false;
     // The worker owns the match settings until it has said it is done.
     m_levelDataCollectorThread = std::thread([this] {
         scriptMatchData::InitMatch(true);
@@ -627,19 +647,9 @@ bool Manager::IsGeneratorWindowOpen() const {
 
 void Manager::OpenGeneratorWindow() {
     // The slot's own choices when it already holds a cave, else the usual ones.
-    std::string error;
-    const std::string& current =
-        scriptMatchData::sm_levelGeneratorParameters[static_cast<size_t>(m_levelSelectionLevel)];
-    auto params = scriptPlayerProfiles::ParseGeneratorParameters(current, error);
-    if (!params)
-        params = scriptPlayerProfiles::ParseGeneratorParameters(DEFAULT_GENERATOR_CONFIGURATION, error);
-    if (params) {
-        const int values[GENERATOR_CHOICES] = {params->size,       params->playersN - 2,  params->theme,
-                                               params->gunTurrets, params->rocketTurrets, params->ufos};
-        for (int i = 0; i < GENERATOR_CHOICES; ++i)
-            if (TwoButtonSelectorManager* sel = m_generatorSelectors[static_cast<size_t>(i)].get())
-                sel->SetSelection(values[i]);
-    }
+    if (scriptGeneratorSettingsWindow* settings = m_generatorSettings.get())
+        settings->ShowSettings(
+            scriptMatchData::sm_levelGeneratorParameters[static_cast<size_t>(m_levelSelectionLevel)]);
     setShown(m_generatorWindow.get(), true);
     if (engine::GameObject* cancel = childNamed(m_generatorWindow.get(), "buttonCancel"))
         if (auto* cam = engine().findComponent<engine::UICamera>())
@@ -647,21 +657,13 @@ void Manager::OpenGeneratorWindow() {
 }
 
 std::string Manager::GeneratorConfiguration() const {
-    int v[GENERATOR_CHOICES] = {};
-    for (int i = 0; i < GENERATOR_CHOICES; ++i)
-        if (const TwoButtonSelectorManager* sel = m_generatorSelectors[static_cast<size_t>(i)].get())
-            v[i] = sel->GetSelection();
-    return scriptGeneratorSettings::GetSettingsAsString(v[GEN_SIZE], v[GEN_PLAYERS] + 2, v[GEN_THEME],
-                                                        v[GEN_GUN_TURRETS], v[GEN_ROCKET_TURRETS],
-                                                        v[GEN_UFOS]);
+    const scriptGeneratorSettingsWindow* settings = m_generatorSettings.get();
+    return settings ? settings->SettingsText() : std::string(DEFAULT_GENERATOR_CONFIGURATION);
 }
 
 std::string Manager::GeneratorLevelName() const {
-    auto sel = [this](GeneratorChoice c) {
-        const TwoButtonSelectorManager* s = m_generatorSelectors[static_cast<size_t>(c)].get();
-        return s ? s->GetSelection() : 0;
-    };
-    return scriptGeneratorSettings::GetLevelName(sel(GEN_SIZE), sel(GEN_PLAYERS) + 2, sel(GEN_THEME));
+    const scriptGeneratorSettingsWindow* settings = m_generatorSettings.get();
+    return settings ? settings->LevelName() : std::string();
 }
 
 void Manager::GeneratorGenerate() {

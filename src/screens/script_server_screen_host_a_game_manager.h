@@ -18,6 +18,7 @@
 #include "engine/core/object_ref.h"
 #include "engine/net/connection_error.h"
 #include "players/script_player_profiles.h"
+#include "screens/script_generator_settings_window.h"
 #include "world/level_thumbnail.h"
 
 namespace engine {
@@ -30,6 +31,7 @@ class Sprite;
 class TextField;
 }  // namespace engine
 class TwoButtonSelectorManager;
+class scriptQuickResultBox;
 
 class scriptServerScreenHostAGameManager : public engine::Component {
 public:
@@ -38,7 +40,8 @@ public:
     static constexpr int SLOTS = 3;
     static constexpr float ERROR_BOX_SECONDS = 5.0f;
     // Size, players, theme, gun turrets, rocket turrets, UFOs.
-    static constexpr std::string_view DEFAULT_GENERATOR_CONFIGURATION = "1;4;0;1;1;0";
+    static constexpr std::string_view DEFAULT_GENERATOR_CONFIGURATION =
+        scriptGeneratorSettingsWindow::DEFAULT_SETTINGS;
 
     static constexpr int BUTTON_NONE = -1;
     static constexpr int BUTTON_BACK = 0;
@@ -116,21 +119,15 @@ public:
     static constexpr int THUMBNAIL_WIDTH = 256;
     static constexpr int THUMBNAIL_HEIGHT = 144;
     engine::Ref<engine::GameObject> m_busyBox;
+    // The hint to pick levels, up on the first visit until sm_chooseOneTimer runs out or a
+    // slot is opened.
+    engine::Ref<engine::GameObject> m_chooseOneWindow;
+    // Shown while the generator digs a cave for the match.
+    engine::Ref<scriptQuickResultBox> m_quickResultBox;
     engine::Ref<engine::GameObject> m_filterWindow;  // child "ButtonClose"
-    // The generator settings window (child "buttonCancel") and its six selectors, in the
-    // order of the settings text: size, players (index + 2), theme, gun turrets, rocket
-    // turrets, U.F.O.s.
-    enum GeneratorChoice {
-        GEN_SIZE = 0,
-        GEN_PLAYERS,
-        GEN_THEME,
-        GEN_GUN_TURRETS,
-        GEN_ROCKET_TURRETS,
-        GEN_UFOS,
-        GENERATOR_CHOICES
-    };
+    // The generator settings window (child "buttonCancel") and its choices.
     engine::Ref<engine::GameObject> m_generatorWindow;
-    std::array<engine::Ref<TwoButtonSelectorManager>, GENERATOR_CHOICES> m_generatorSelectors;
+    engine::Ref<scriptGeneratorSettingsWindow> m_generatorSettings;
 
     void ButtonPressed(int iD);
     // rememberFocus: false when coming back from the generator window, whose focus is not the

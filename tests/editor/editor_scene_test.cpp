@@ -323,14 +323,56 @@ TEST_F(EditorScene, GeneratorWindowReplacesTheLevelAndUndoBringsItBack) {
     const std::string before = level();
     click("buttonGenerate");
     ASSERT_TRUE(panel().WindowOpen());
+    EXPECT_EQ(focus(), "buttonGeneratorGenerate");
+    // The shared window's choices reach the generator: two pilots instead of the usual four.
+    for (int i = 0; i < 5; ++i)
+        key(SDL_SCANCODE_UP);  // U.F.O.s, rockets, guns, theme, pilots
+    key(SDL_SCANCODE_LEFT);
+    key(SDL_SCANCODE_LEFT);
+    EXPECT_EQ(labelOf("selectorGeneratorPlayers"), "2 PILOTS");
     shot("editor_generator_window");
     click("buttonGeneratorGenerate");
     frames(2);
     EXPECT_FALSE(panel().WindowOpen());
     EXPECT_GT(count(SceneTags::TAG_POLYGON), 0u);
+    EXPECT_EQ(count(SceneTags::TAG_SPAWN_POINT), 2u);
     EXPECT_NE(level(), before);
     ctrlKey(SDL_SCANCODE_Z);
     EXPECT_EQ(level(), before);
+}
+
+TEST_F(EditorScene, TheHelpBoxFollowsTheNoteWhileAWindowIsOpenInTheEditorsWhiteLook) {
+    open();
+    auto label = [this](const char* name) {
+        return scriptMisc::FindChildRecursive(&panel().gameObject().root(), name, true)
+            ->getComponent<engine::Label>();
+    };
+    click("buttonSpawn");
+    EXPECT_EQ(label("helpBoxTitle")->text(), "CREATE SPAWN POINT");
+    click("buttonGenerate");
+    ASSERT_TRUE(panel().WindowOpen());
+    frame();
+    EXPECT_EQ(label("helpBoxTitle")->text(), "SELECT MODE") << "opening the window left add mode";
+    EXPECT_EQ(label("helpBoxText")->text(), "Touch on the object you want to select");
+    // Every text is white, also in windows that were hidden at the start.
+    for (const char* name : {"helpBoxTitle", "valueSelection", "captionselectorGeneratorSize"}) {
+        const engine::Color c = label(name)->color();
+        EXPECT_TRUE(c.r == 1.0f && c.g == 1.0f && c.b == 1.0f && c.a == 1.0f) << name;
+    }
+}
+
+TEST_F(EditorScene, GamepadButtonTwoPressesAtTheMousePointer) {
+    open();
+    attachPad();
+    click("buttonSpawn");
+    const engine::Vec2 at{120, -80};
+    move(pixelAt(at));
+    pad(SDL_CONTROLLER_BUTTON_X);
+    frames(C::ADD_OBJECT_DELAY_FRAMES + 2);
+    ASSERT_EQ(count(SceneTags::TAG_SPAWN_POINT), 1u);
+    const engine::Vec2 placed = e().findWithTag(SceneTags::TAG_SPAWN_POINT)->transform().position().xy();
+    EXPECT_NEAR(placed.x, at.x, 2.0f);
+    EXPECT_NEAR(placed.y, at.y, 2.0f);
 }
 
 TEST_F(EditorScene, PendingAddWaitsSixFramesAndAButtonOrAnObjectStopsIt) {

@@ -38,11 +38,6 @@ protected:
         frames(kSettleFrames);
     }
     Host& host() { return *e().findComponent<Host>(); }
-    std::string labelOf(std::string_view objectName) {
-        engine::GameObject* o = e().find(objectName, true);
-        auto* l = o ? o->getComponentInChildren<engine::Label>(true) : nullptr;
-        return l ? l->text() : "<none>";
-    }
     bool shown(std::string_view objectName) {
         engine::GameObject* o = e().find(objectName, true);
         return o && o->activeInHierarchy();
@@ -220,9 +215,11 @@ TEST_F(HostScreen, AGeneratorPresetPlaysWithTheCaveChosenInTheGeneratorWindow) {
     key(SDL_SCANCODE_RIGHT);  // size: medium -> large
     for (int i = 0; i < 6; ++i)
         key(SDL_SCANCODE_DOWN);
+    ASSERT_EQ(focus(), "buttonGeneratorGenerate");
+    key(SDL_SCANCODE_RIGHT);
     ASSERT_EQ(focus(), "buttonCancel");
     key(SDL_SCANCODE_LEFT);
-    ASSERT_EQ(focus(), "buttonGenerate");
+    ASSERT_EQ(focus(), "buttonGeneratorGenerate");
     shot("host_screen_generator_window");
     key(SDL_SCANCODE_RETURN);
     EXPECT_FALSE(shown("generatorSettingsWindow"));
@@ -316,6 +313,72 @@ TEST_F(HostScreen, PortInputTakesOnlyPortsAndNamesAreKept) {
     host().gameObject().sendMessage("OnMessageDoChangeName", std::string("Cave Night"));
     EXPECT_EQ(Host::sm_matchName, "Cave Night");
     scriptNetworkManager::ROVOD_sm_serverPort = before;
+}
+
+TEST_F(HostScreen, TypingThatIsNotSentLeavesTheInputsShowingTheRealNameAndPort) {
+    openLocal();
+    host().gameObject().sendMessage("OnMessageDoChangeName", std::string("Cave Night"));
+    const std::string port = std::to_string(scriptNetworkManager::ROVOD_sm_serverPort);
+    auto field = [this](std::string_view name) {
+        return e().find(name, true)->getComponent<engine::TextField>();
+    };
+    // Escape stops typing; so does the focus moving to the other input.
+    click("inputMatchName");
+    typeText("xyz");
+    key(SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(field("inputMatchName")->text(), "Cave Night");
+    EXPECT_EQ(scene(), SceneNames::HOST_A_GAME) << "the Escape that stops typing does not leave";
+    click("inputPort");
+    typeText("9");
+    click("inputMatchName");
+    EXPECT_EQ(field("inputPort")->text(), port);
+    // An empty name is not sent, so the old one comes back.
+    for (int i = 0; i < 12; ++i)
+        key(SDL_SCANCODE_BACKSPACE);
+    key(SDL_SCANCODE_RETURN);
+    key(SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(field("inputMatchName")->text(), "Cave Night");
+    EXPECT_EQ(Host::sm_matchName, "Cave Night");
+}
+
+TEST_F(HostScreen, TheChooseOneHintShowsOnTheFirstVisitUntilASlotOpensOrItsTimeRunsOut) {
+    openLocal();
+    EXPECT_TRUE(shown("chooseOneWindow"));
+    shot("host_screen_choose_one");
+    key(SDL_SCANCODE_RETURN);  // the focus comes back on slot 1
+    key(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(shown("levelSelectionWindow"));
+    EXPECT_FALSE(shown("chooseOneWindow"));
+    key(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(shown("chooseOneWindow"));
+
+    Host::sm_chooseOneTimer = 1.0f;
+    e().loadScene(SceneNames::HOST_A_GAME);
+    frames(2);
+    EXPECT_TRUE(shown("chooseOneWindow"));
+    frames(90);
+    EXPECT_FALSE(shown("chooseOneWindow"));
+    e().loadScene(SceneNames::HOST_A_GAME);
+    frames(2);
+    EXPECT_FALSE(shown("chooseOneWindow")) << "once per run";
+}
+
+TEST_F(HostScreen, TheQuickResultBoxSaysACaveIsBeingDugForTheMatch) {
+    openLocal();
+    host().SelectLevel(LevelIds::LEVEL_GENERATOR_FIRST, "ALIEN WORLD / L", false, "2;8;0;3;3;3");
+    EXPECT_FALSE(shown("resultBoxRoot"));
+    host().ButtonPressed(Host::BUTTON_HOST);
+    bool announced = false;
+    for (int i = 0; i < 2000 && scene() == SceneNames::HOST_A_GAME && host().IsPreparing(); ++i) {
+        frame();
+        if (shown("resultBoxRoot")) {
+            announced = true;
+            EXPECT_EQ(labelOf("resultBoxRoot"), "MAKING A CAVE");
+            shot("host_screen_making_a_cave");
+        }
+    }
+    EXPECT_TRUE(announced);
+    EXPECT_TRUE(reach(SceneNames::IN_GAME, 2000)) << scene();
 }
 
 TEST_F(HostScreen, TheHostsAiPilotsFitThePlayerLimitAndOnlyANetworkMatchHasThem) {

@@ -21,6 +21,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/control.h"
+#include "engine/ui/label.h"
 #include "engine/ui/ui_camera.h"
 #include "engine/ui/ui_registry.h"
 #include "players/script_player_profiles.h"
@@ -180,6 +181,12 @@ protected:
         return cam->worldToScreen(o->transform().position().xy());
     }
     void click(std::string_view objectName) { clickAt(pixelOf(objectName)); }
+    // The text of the first label in the named object, or "<none>".
+    std::string labelOf(std::string_view objectName) {
+        engine::GameObject* o = e().find(objectName, true);
+        auto* l = o ? o->getComponentInChildren<engine::Label>(true) : nullptr;
+        return l ? l->text() : "<none>";
+    }
     // The focused control's object name, or "<none>".
     std::string focus() {
         engine::UICamera* cam = camera();

@@ -65,6 +65,10 @@ void TextField::startEditing() {
 }
 
 void TextField::stopEditing() {
+    endEditing(true);
+}
+
+void TextField::endEditing(bool tell) {
     if (!m_editing)
         return;
     m_editing = false;
@@ -72,6 +76,8 @@ void TextField::stopEditing() {
     m_labelDirty = true;
     if (UIRegistry* r = UIRegistry::find(engine()))
         r->textEditingEnded();
+    if (tell)
+        send(m_endMessage, m_text);
 }
 
 bool TextField::capturesKeyboard() const {
@@ -84,7 +90,8 @@ void TextField::onSelect(bool selected) {
 }
 
 void TextField::onDisable() {
-    stopEditing();
+    // A hiding or closing screen is not asked to answer.
+    endEditing(false);
     Control::onDisable();
 }
 

@@ -38,6 +38,10 @@ public:
     void setSubmitMessage(std::string handler) { m_submitMessage = std::move(handler); }
     // Sent with the new text whenever typing changes it.
     void setChangeMessage(std::string handler) { m_changeMessage = std::move(handler); }
+    // Sent with the text when typing stops (submit key aside: Escape, the focus moving on,
+    // stopEditing), so the owner can show its own value again instead of an unsent text.
+    // Not sent when the field is disabled.
+    void setEndMessage(std::string handler) { m_endMessage = std::move(handler); }
 
     bool editing() const { return m_editing; }
     void startEditing();
@@ -54,6 +58,7 @@ protected:
     void onSelect(bool selected) override;
 
 private:
+    void endEditing(bool tell);
     void typed(std::string_view text);
     void backspace();
 
@@ -63,6 +68,7 @@ private:
     Ref<Label> m_label;
     std::string m_submitMessage;
     std::string m_changeMessage;
+    std::string m_endMessage;
     bool m_editing = false;
     long long m_editingSinceFrame = -1;
     long long m_stoppedFrame = -1;
