@@ -38,7 +38,8 @@ int RunConnectivityTest(const AppOptions& options, std::ostream& out, std::ostre
         err << "cavewing: no community server to test against (give --community-server HOST:PORT)\n";
         return 2;
     }
-    tester.setGamePort(scriptNetworkManager::ROVOD_sm_serverPort);
+    tester.setGamePort(options.network.testPort >= 0 ? options.network.testPort
+                                                     : scriptNetworkManager::ROVOD_sm_serverPort);
 
     using Status = engine::ConnectionTesterStatus;
     const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(

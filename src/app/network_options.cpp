@@ -175,6 +175,12 @@ void addNetworkOptions(CLI::App& cli, NetworkOptions& o) {
                      "Test this device's connectivity against the community server's tester (the NAT "
                      "facilitator), print the verdict and quit (exit code 3 when no verdict was had)")
             ->group(group);
+    cli.add_option("--test-port", o.testPort,
+                   "With --connectivity-test: the match port to test (default: the saved match port; 0: "
+                   "any free port)")
+        ->check(CLI::Range(0, 65535))
+        ->needs(test)
+        ->group(group);
     test->excludes(host);
     test->excludes(join);
     test->excludes(list);

@@ -42,6 +42,7 @@ struct NetworkOptions {
     std::string natFacilitator;
     bool useNat = false;            // --use-nat: a hosted match goes through the NAT facilitator
     bool connectivityTest = false;  // --connectivity-test: print this device's verdict and quit
+    int testPort = -1;  // --test-port: the match port the connectivity test tests (0: any free one)
     LanOptions lan;
 
     bool hosting() const { return hostPort >= 0; }

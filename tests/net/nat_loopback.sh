@@ -32,10 +32,11 @@ read -r http udp < <(sed -n 's/^LISTENING HTTP [0-9.]*:\([0-9]*\) UDP \([0-9]*\)
 [ -n "${udp:-}" ] || fail "the community server did not start"
 CS=(--community-server "127.0.0.1:$http" --nat-facilitator "127.0.0.1:$udp")
 
-"$GAME" --connectivity-test "${CS[@]}" --data-dir "$DIR/test" >"$DIR/test.out" 2>"$DIR/test.err" ||
+# Port 0: a free port of its own, not the saved 25002 that another test may be serving on.
+"$GAME" --connectivity-test --test-port 0 "${CS[@]}" --data-dir "$DIR/test" >"$DIR/test.out" 2>"$DIR/test.err" ||
     fail "--connectivity-test exited with $?"
 [ "$(cat "$DIR/test.out")" = "Directly connectable public IP address." ] || fail "verdict: $(cat "$DIR/test.out")"
-"$GAME" --connectivity-test --community-server "127.0.0.1:$http" --nat-facilitator 127.0.0.1:9 \
+"$GAME" --connectivity-test --test-port 0 --community-server "127.0.0.1:$http" --nat-facilitator 127.0.0.1:9 \
     --data-dir "$DIR/silent" >"$DIR/silent.out" 2>"$DIR/silent.err"
 [ $? = 3 ] || fail "a silent tester did not end in exit code 3"
 

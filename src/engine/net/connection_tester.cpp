@@ -120,12 +120,14 @@ void ConnectionTester::begin(bool natOnly) {
     std::string error;
     // Listening on the game port ourselves shows whether it can be reached; when a game
     // server has it, the tester knocks on that server instead.
-    const bool own = m_gamePort > 0 && m_gamePort <= 65535 &&
+    // Game port 0 tests a free port of our own (a test run beside other servers on this machine).
+    const bool own = m_gamePort >= 0 && m_gamePort <= 65535 &&
                      m_socket.open("0.0.0.0", static_cast<uint16_t>(m_gamePort), error);
     if (!own && !m_socket.open("0.0.0.0", 0, error)) {
         finish(ConnectionTesterStatus::Error);
         return;
     }
+    const int testedPort = own ? m_socket.boundPort() : m_gamePort;
     static thread_local std::mt19937_64 random{std::random_device{}()};
     m_nonce = std::to_string(random());
     m_mapPort = 0;
@@ -135,7 +137,7 @@ void ConnectionTester::begin(bool natOnly) {
     if (natOnly || addresses.empty())
         addresses = "-";
     m_request = std::string(proto::TEST) + " 1 " + m_nonce + (own ? " echo " : " game ") +
-                std::to_string(m_gamePort) + " " + addresses;
+                std::to_string(testedPort) + " " + addresses;
     const double now = steadySeconds();
     m_deadline = now + answerTimeoutSeconds;
     m_nextSend = now;
