@@ -77,7 +77,7 @@ BENCHMARK(BM_TerrainColliderRebuild200);
 struct DrawnMeshCut {
     std::vector<engine::Vec2> disc, bitten;
     engine::TileBox changed{{1e9f, 1e9f}, {-1e9f, -1e9f}};
-    static constexpr float kTile = 1000.0f;  // grass: two texture repeats
+    static constexpr float kTile = 1000.0f;  // grass: two texture repeats, a cell per repeat
     DrawnMeshCut() {
         const LandPolygon whole = wobblyDisc();
         const LandPolygonList cut = scriptLand::offsetPolygon(scriptExplosionPolygon::sm_explosionPolygons(),
@@ -102,7 +102,7 @@ void BM_TerrainDrawnMeshAfresh200(benchmark::State& state) {
     engine::TiledPolygon::Workspace ws;
     engine::TiledPolygon tiles;
     for (auto _ : state) {
-        tiles.build(c.bitten, {}, DrawnMeshCut::kTile, ws);
+        tiles.build(c.bitten, {}, DrawnMeshCut::kTile, ws, 2);
         benchmark::DoNotOptimize(tiles.mesh().indices.data());
     }
 }
@@ -114,9 +114,9 @@ void BM_TerrainDrawnMeshAfterCut200(benchmark::State& state) {
     engine::TiledPolygon tiles;
     for (auto _ : state) {
         state.PauseTiming();
-        tiles.build(c.disc, {}, DrawnMeshCut::kTile, ws);
+        tiles.build(c.disc, {}, DrawnMeshCut::kTile, ws, 2);
         state.ResumeTiming();
-        tiles.update(c.bitten, {}, DrawnMeshCut::kTile, c.changed, ws);
+        tiles.update(c.bitten, {}, DrawnMeshCut::kTile, c.changed, ws, 2);
         benchmark::DoNotOptimize(tiles.mesh().indices.data());
     }
 }

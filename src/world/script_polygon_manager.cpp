@@ -84,10 +84,13 @@ void scriptPolygonManager::ROVOD_ReplaceMesh(engine::GameObject& piece, const La
     auto* land = piece.getComponent<scriptLand>();
     engine::TiledPolygon& tiles = land ? land->m_meshTiles : m_scratchTiles;
     const float tileSize = static_cast<float>(kLandTextureRepeats) / scriptLand::TextureMapUvScale(type);
+    // A cell per texture repeat: small enough that a bite remakes little, large enough that
+    // the mesh gains few vertices.
+    constexpr int kCellsPerTile = kLandTextureRepeats;
     if (changed && land)
-        tiles.update(m_points2D, position.xy(), tileSize, *changed, m_meshWorkspace);
+        tiles.update(m_points2D, position.xy(), tileSize, *changed, m_meshWorkspace, kCellsPerTile);
     else
-        tiles.build(m_points2D, position.xy(), tileSize, m_meshWorkspace);
+        tiles.build(m_points2D, position.xy(), tileSize, m_meshWorkspace, kCellsPerTile);
     const engine::TiledMesh& tiled = tiles.mesh();
     auto* renderer = piece.getComponent<engine::MeshRenderer>();
     if (renderer) {

@@ -62,7 +62,7 @@ float fromFixed(int64_t v, float lo, float hi) {
 }  // namespace
 
 TiledPolygon::Range TiledPolygon::cellRange(Vec2 min, Vec2 max) const {
-    const float inv = 1.0f / m_tileSize;
+    const float inv = 1.0f / m_cellSize;
     const float fx0 = std::floor((min.x + m_origin.x) * inv), fx1 = std::floor((max.x + m_origin.x) * inv);
     const float fy0 = std::floor((min.y + m_origin.y) * inv), fy1 = std::floor((max.y + m_origin.y) * inv);
     if (!(std::fabs(fx0) < kMaxCell && std::fabs(fx1) < kMaxCell && std::fabs(fy0) < kMaxCell &&
@@ -71,12 +71,15 @@ TiledPolygon::Range TiledPolygon::cellRange(Vec2 min, Vec2 max) const {
     return {static_cast<int>(fx0), static_cast<int>(fy0), static_cast<int>(fx1), static_cast<int>(fy1)};
 }
 
-void TiledPolygon::build(const std::vector<Vec2>& outline, Vec2 origin, float tileSize, Workspace& ws) {
+void TiledPolygon::build(const std::vector<Vec2>& outline, Vec2 origin, float tileSize, Workspace& ws,
+                         int cellsPerTile) {
     m_mesh.clear();
     m_cells.clear();
     m_cellsMade = 0;
     m_origin = origin;
     m_tileSize = tileSize;
+    m_cellsPerTile = std::clamp(cellsPerTile, 1, 64);
+    m_cellSize = tileSize / static_cast<float>(m_cellsPerTile);
     m_built = tileSize > 0.0f && std::isfinite(tileSize);
     if (m_built)
         makeCells(outline,
@@ -86,9 +89,10 @@ void TiledPolygon::build(const std::vector<Vec2>& outline, Vec2 origin, float ti
 }
 
 void TiledPolygon::update(const std::vector<Vec2>& outline, Vec2 origin, float tileSize,
-                          const TileBox& changed, Workspace& ws) {
-    if (!m_built || !(origin == m_origin) || tileSize != m_tileSize) {
-        build(outline, origin, tileSize, ws);
+                          const TileBox& changed, Workspace& ws, int cellsPerTile) {
+    if (!m_built || !(origin == m_origin) || tileSize != m_tileSize ||
+        std::clamp(cellsPerTile, 1, 64) != m_cellsPerTile) {
+        build(outline, origin, tileSize, ws, cellsPerTile);
         return;
     }
     m_cellsMade = 0;
@@ -129,7 +133,7 @@ void TiledPolygon::makeCells(const std::vector<Vec2>& outline, Range range, Work
         return;  // absurd sizes are not drawn rather than stalling the frame
     range = {std::max(range.x0, own.x0), std::max(range.y0, own.y0), std::min(range.x1, own.x1),
              std::min(range.y1, own.y1)};
-    const float ts = m_tileSize;
+    const float ts = m_cellSize;
     const float inv = 1.0f / ts;
     for (int cx = range.x0; cx <= range.x1; ++cx) {
         const float left = static_cast<float>(cx) * ts - m_origin.x;
@@ -203,8 +207,11 @@ void TiledPolygon::emitPiece(const std::vector<Vec2>& piece, int cx, int cy, Wor
     ws.triangles.clear();
     ws.triangulator.triangulate(pts, ws.triangles);
     const uint32_t base = static_cast<uint32_t>(m_mesh.vertices.size());
+    // The texture tile the cell lies in (a cell may be a fraction of one).
+    const auto tileOf = [k = m_cellsPerTile](int c) { return c >= 0 ? c / k : -((-c + k - 1) / k); };
     const float inv = 1.0f / m_tileSize;
-    const Vec2 cellMin{static_cast<float>(cx) * m_tileSize, static_cast<float>(cy) * m_tileSize};
+    const Vec2 cellMin{static_cast<float>(tileOf(cx)) * m_tileSize,
+                       static_cast<float>(tileOf(cy)) * m_tileSize};
     for (const Vec2& p : pts) {
         m_mesh.vertices.push_back(p);
         const Vec2 w = p + m_origin;

@@ -31,7 +31,7 @@ public:
         TiledMesh spare;
     };
 
-    // One non-empty cell: its grid numbers and its share of mesh().
+    // One non-empty cell: its grid numbers (cells of cellSize()) and its share of mesh().
     struct Cell {
         int cx = 0;
         int cy = 0;
@@ -42,18 +42,22 @@ public:
     };
 
     // outline: a simple polygon of either winding in its own frame; origin: where that frame
-    // sits in the world; tileSize: world units per cell (> 0). Every cell is made afresh.
-    void build(const std::vector<Vec2>& outline, Vec2 origin, float tileSize, Workspace& ws);
+    // sits in the world; tileSize: world units per texture repeat (> 0), split into
+    // cellsPerTile x cellsPerTile cells (smaller cells: less to make again after a small
+    // change). Every cell is made afresh.
+    void build(const std::vector<Vec2>& outline, Vec2 origin, float tileSize, Workspace& ws,
+               int cellsPerTile = 1);
     // The outline differs from the one last built only inside `changed`: cells that do not
     // meet it keep their triangles. Builds afresh when nothing was built yet or the origin or
-    // tile size moved.
+    // cell size moved.
     void update(const std::vector<Vec2>& outline, Vec2 origin, float tileSize, const TileBox& changed,
-                Workspace& ws);
+                Workspace& ws, int cellsPerTile = 1);
 
-    // Vertices in the polygon's frame, uvs 0..1 within each cell, every triangle clockwise
+    // Vertices in the polygon's frame, uvs 0..1 within each texture tile, every triangle clockwise
     // (y up: facing a viewer who looks along +z).
     const TiledMesh& mesh() const { return m_mesh; }
     const std::vector<Cell>& cells() const { return m_cells; }
+    float cellSize() const { return m_cellSize; }
     // Cells made (not kept) by the last build or update.
     int cellsMade() const { return m_cellsMade; }
 
@@ -65,7 +69,6 @@ private:
     Range cellRange(Vec2 min, Vec2 max) const;
     // Makes the cells of `range` (intersected with the outline's own) into m_mesh/m_cells.
     void makeCells(const std::vector<Vec2>& outline, Range range, Workspace& ws);
-    void makeCell(int cx, int cy, const std::vector<Vec2>& column, Workspace& ws);
     void emitPiece(const std::vector<Vec2>& piece, int cx, int cy, Workspace& ws);
 
     TiledMesh m_mesh;
@@ -73,6 +76,8 @@ private:
     std::vector<Cell> m_spareCells;
     Vec2 m_origin;
     float m_tileSize = 0.0f;
+    float m_cellSize = 0.0f;
+    int m_cellsPerTile = 1;
     bool m_built = false;
     int m_cellsMade = 0;
 };

@@ -30,8 +30,12 @@ std::vector<Vec2> toFloat(const IntPolygon& p) {
 CellAreas meshAreas(const TiledPolygon& t, Vec2 origin, float tileSize) {
     CellAreas areas;
     const engine::TiledMesh& m = t.mesh();
+    const float cellSize = t.cellSize();
     for (const TiledPolygon::Cell& c : t.cells()) {
-        const float x0 = c.cx * tileSize - origin.x, y0 = c.cy * tileSize - origin.y;
+        const float x0 = c.cx * cellSize - origin.x, y0 = c.cy * cellSize - origin.y;
+        // The texture tile the cell lies in.
+        const float tx = std::floor((x0 + origin.x + cellSize * 0.5f) / tileSize) * tileSize - origin.x;
+        const float ty = std::floor((y0 + origin.y + cellSize * 0.5f) / tileSize) * tileSize - origin.y;
         double sum = 0.0;
         for (uint32_t k = 0; k < c.indexCount; k += 3) {
             uint32_t idx[3];
@@ -47,13 +51,11 @@ CellAreas meshAreas(const TiledPolygon& t, Vec2 origin, float tileSize) {
         }
         for (uint32_t v = c.firstVertex; v < c.firstVertex + c.vertexCount; ++v) {
             EXPECT_GE(m.vertices[v].x, x0 - 1e-2f);
-            EXPECT_LE(m.vertices[v].x, x0 + tileSize + 1e-2f);
+            EXPECT_LE(m.vertices[v].x, x0 + cellSize + 1e-2f);
             EXPECT_GE(m.vertices[v].y, y0 - 1e-2f);
-            EXPECT_LE(m.vertices[v].y, y0 + tileSize + 1e-2f);
-            EXPECT_GE(m.uvs[v].x, 0.0f);
-            EXPECT_LE(m.uvs[v].x, 1.0f);
-            EXPECT_GE(m.uvs[v].y, 0.0f);
-            EXPECT_LE(m.uvs[v].y, 1.0f);
+            EXPECT_LE(m.vertices[v].y, y0 + cellSize + 1e-2f);
+            EXPECT_NEAR(m.uvs[v].x, std::clamp((m.vertices[v].x - tx) / tileSize, 0.0f, 1.0f), 1e-4f);
+            EXPECT_NEAR(m.uvs[v].y, std::clamp((m.vertices[v].y - ty) / tileSize, 0.0f, 1.0f), 1e-4f);
         }
         EXPECT_EQ(areas.count({c.cx, c.cy}), 0u) << "cell listed twice";
         areas[{c.cx, c.cy}] = sum;
@@ -184,17 +186,19 @@ TEST(TiledPolygon, EachCellHoldsExactlyItsShareOfTheOutline) {
         {"small cells", octagon(250), {11, 7}, 60},
     };
     TiledPolygon::Workspace ws;
-    for (const Case& c : cases) {
-        TiledPolygon t;
-        const Vec2 origin{static_cast<float>(c.origin.x), static_cast<float>(c.origin.y)};
-        t.build(toFloat(c.outline), origin, static_cast<float>(c.tileSize), ws);
-        const CellAreas got = meshAreas(t, origin, static_cast<float>(c.tileSize));
-        expectSameAreas(got, clippedAreas(c.outline, c.origin, c.tileSize), c.name);
-        double total = 0.0;
-        for (const auto& [cell, a] : got)
-            total += a;
-        EXPECT_NEAR(total, std::fabs(engine::signedArea(c.outline)), 0.1 + total * 2e-6) << c.name;
-    }
+    for (const Case& c : cases)
+        for (const int split : {1, 2}) {  // a cell per texture tile, and four
+            TiledPolygon t;
+            const Vec2 origin{static_cast<float>(c.origin.x), static_cast<float>(c.origin.y)};
+            t.build(toFloat(c.outline), origin, static_cast<float>(c.tileSize), ws, split);
+            const CellAreas got = meshAreas(t, origin, static_cast<float>(c.tileSize));
+            expectSameAreas(got, clippedAreas(c.outline, c.origin, c.tileSize / split),
+                            std::string(c.name) + (split == 1 ? "" : ", split"));
+            double total = 0.0;
+            for (const auto& [cell, a] : got)
+                total += a;
+            EXPECT_NEAR(total, std::fabs(engine::signedArea(c.outline)), 0.1 + total * 2e-6) << c.name;
+        }
 }
 
 TEST(TiledPolygon, NothingDrawnForDegenerateInput) {
@@ -219,10 +223,11 @@ TEST(TiledPolygon, CellByCellAfterCutsEqualsAFreshBuild) {
     const IntPoint originI{130, -70};
     const Vec2 origin{130.0f, -70.0f};
     constexpr float kTile = 400.0f;
+    constexpr int kSplit = 2;  // cells of 200
     IntPolygon outline = wobblyDisc(0, 0);
     TiledPolygon::Workspace ws;
     TiledPolygon incremental;
-    incremental.build(toFloat(outline), origin, kTile, ws);
+    incremental.build(toFloat(outline), origin, kTile, ws, kSplit);
     engine::PolygonClipper clipper;
     std::vector<engine::IntPolygonWithHoles> pieces;
     struct Cut {
@@ -257,19 +262,19 @@ TEST(TiledPolygon, CellByCellAfterCutsEqualsAFreshBuild) {
 
         const TiledPolygon before = incremental;
         outline = pieces[0].outer;
-        incremental.update(toFloat(outline), origin, kTile, changed, ws);
+        incremental.update(toFloat(outline), origin, kTile, changed, ws, kSplit);
         TiledPolygon fresh;
-        fresh.build(toFloat(outline), origin, kTile, ws);
+        fresh.build(toFloat(outline), origin, kTile, ws, kSplit);
         const std::string what = "cut at " + std::to_string(cut.x) + "," + std::to_string(cut.y);
         expectSameAreas(meshAreas(incremental, origin, kTile), meshAreas(fresh, origin, kTile), what);
-        expectSameAreas(meshAreas(incremental, origin, kTile), clippedAreas(outline, originI, 400), what);
+        expectSameAreas(meshAreas(incremental, origin, kTile), clippedAreas(outline, originI, 200), what);
         EXPECT_LE(incremental.cellsMade(), fresh.cellsMade()) << what;
         if (&cut == &cuts[0]) {
             EXPECT_LT(incremental.cellsMade(), fresh.cellsMade() / 2);
         }
 
         // Untouched cells: the same vertices and uvs, in the same order.
-        const float inv = 1.0f / kTile;
+        const float inv = 1.0f / (kTile / kSplit);
         const int dx0 = static_cast<int>(std::floor((changed.min.x + origin.x) * inv));
         const int dx1 = static_cast<int>(std::floor((changed.max.x + origin.x) * inv));
         const int dy0 = static_cast<int>(std::floor((changed.min.y + origin.y) * inv));
@@ -301,9 +306,9 @@ TEST(TiledPolygon, CellByCellAfterCutsEqualsAFreshBuild) {
     // Moved or given another tile size, the piece is built afresh whatever `changed` says.
     const engine::TileBox nothing{{5000, 5000}, {5001, 5001}};
     for (const auto& [o, tile] : {std::pair{Vec2{131.0f, -70.0f}, kTile}, std::pair{origin, 300.0f}}) {
-        incremental.update(toFloat(outline), o, tile, nothing, ws);
+        incremental.update(toFloat(outline), o, tile, nothing, ws, kSplit);
         TiledPolygon fresh;
-        fresh.build(toFloat(outline), o, tile, ws);
+        fresh.build(toFloat(outline), o, tile, ws, kSplit);
         expectSameAreas(meshAreas(incremental, o, tile), meshAreas(fresh, o, tile), "moved");
     }
 }
