@@ -95,15 +95,19 @@ void TiledPolygon::update(const std::vector<Vec2>& outline, Vec2 origin, float t
         build(outline, origin, tileSize, ws, cellsPerTile);
         return;
     }
-    m_cellsMade = 0;
     const Range dirty = cellRange(changed.min, changed.max);
+    if (dirty.empty()) {  // a box that is no place at all: trust nothing kept
+        build(outline, origin, tileSize, ws, cellsPerTile);
+        return;
+    }
+    m_cellsMade = 0;
     std::swap(m_mesh, ws.spare);
     std::swap(m_cells, m_spareCells);
     m_mesh.clear();
     m_cells.clear();
     const TiledMesh& old = ws.spare;
     for (const Cell& c : m_spareCells) {
-        if (!dirty.empty() && dirty.x0 <= c.cx && c.cx <= dirty.x1 && dirty.y0 <= c.cy && c.cy <= dirty.y1)
+        if (dirty.x0 <= c.cx && c.cx <= dirty.x1 && dirty.y0 <= c.cy && c.cy <= dirty.y1)
             continue;
         Cell kept = c;
         kept.firstVertex = static_cast<uint32_t>(m_mesh.vertices.size());
@@ -116,8 +120,7 @@ void TiledPolygon::update(const std::vector<Vec2>& outline, Vec2 origin, float t
             m_mesh.indices.push_back(old.indices[c.firstIndex + i] - c.firstVertex + kept.firstVertex);
         m_cells.push_back(kept);
     }
-    if (!dirty.empty())
-        makeCells(outline, dirty, ws);
+    makeCells(outline, dirty, ws);
 }
 
 void TiledPolygon::makeCells(const std::vector<Vec2>& outline, Range range, Workspace& ws) {

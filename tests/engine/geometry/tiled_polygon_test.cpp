@@ -311,6 +311,12 @@ TEST(TiledPolygon, CellByCellAfterCutsEqualsAFreshBuild) {
         fresh.build(toFloat(outline), o, tile, ws, kSplit);
         expectSameAreas(meshAreas(incremental, o, tile), meshAreas(fresh, o, tile), "moved");
     }
+
+    // A box that is no place at all (not a number) keeps nothing either.
+    const float nan = std::nanf("");
+    incremental.build(toFloat(wobblyDisc(0, 0)), origin, kTile, ws, kSplit);
+    incremental.update(toFloat(outline), origin, kTile, {{nan, nan}, {nan, nan}}, ws, kSplit);
+    expectSameAreas(meshAreas(incremental, origin, kTile), clippedAreas(outline, originI, 200), "no place");
 }
 
 }  // namespace
