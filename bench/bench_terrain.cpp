@@ -2,11 +2,13 @@
 // what an explosion costs a level of many pieces before any cut.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <polyclipping/clipper.hpp>
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/geometry/tiled_polygon.h"
 #include "engine/physics_scene/collider.h"
 #include "engine/physics_scene/physics_scene.h"
 #include "world/land_collider.h"
@@ -69,6 +71,56 @@ void BM_TerrainColliderRebuild200(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TerrainColliderRebuild200);
+
+// The drawn mesh's share of that cut: the bitten outline tiled afresh, and tiled again only in
+// the cells the bite reached (what a cut does).
+struct DrawnMeshCut {
+    std::vector<engine::Vec2> disc, bitten;
+    engine::TileBox changed{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+    static constexpr float kTile = 1000.0f;  // grass: two texture repeats, a cell per repeat
+    DrawnMeshCut() {
+        const LandPolygon whole = wobblyDisc();
+        const LandPolygonList cut = scriptLand::offsetPolygon(scriptExplosionPolygon::sm_explosionPolygons(),
+                                                              kCutX, kCutY, kCutR / 1000.0f);
+        engine::PolygonClipper clipper;
+        std::vector<engine::IntPolygonWithHoles> pieces;
+        clipper.execute(engine::ClipOperation::Difference, whole, cut[0], pieces);
+        for (const engine::IntPoint& p : whole)
+            disc.push_back({static_cast<float>(p.x), static_cast<float>(p.y)});
+        for (const engine::IntPoint& p : pieces.at(0).outer)
+            bitten.push_back({static_cast<float>(p.x), static_cast<float>(p.y)});
+        for (const engine::IntPoint& p : cut[0]) {
+            const engine::Vec2 v{static_cast<float>(p.x), static_cast<float>(p.y)};
+            changed.min = {std::min(changed.min.x, v.x), std::min(changed.min.y, v.y)};
+            changed.max = {std::max(changed.max.x, v.x), std::max(changed.max.y, v.y)};
+        }
+    }
+};
+
+void BM_TerrainDrawnMeshAfresh200(benchmark::State& state) {
+    const DrawnMeshCut c;
+    engine::TiledPolygon::Workspace ws;
+    engine::TiledPolygon tiles;
+    for (auto _ : state) {
+        tiles.build(c.bitten, {}, DrawnMeshCut::kTile, ws, 2);
+        benchmark::DoNotOptimize(tiles.mesh().indices.data());
+    }
+}
+BENCHMARK(BM_TerrainDrawnMeshAfresh200);
+
+void BM_TerrainDrawnMeshAfterCut200(benchmark::State& state) {
+    const DrawnMeshCut c;
+    engine::TiledPolygon::Workspace ws;
+    engine::TiledPolygon tiles;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tiles.build(c.disc, {}, DrawnMeshCut::kTile, ws, 2);
+        state.ResumeTiming();
+        tiles.update(c.bitten, {}, DrawnMeshCut::kTile, c.changed, ws, 2);
+        benchmark::DoNotOptimize(tiles.mesh().indices.data());
+    }
+}
+BENCHMARK(BM_TerrainDrawnMeshAfterCut200);
 
 void BM_ClipperDifference200(benchmark::State& state) {
     ClipperLib::Path subject;

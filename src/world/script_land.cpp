@@ -26,6 +26,16 @@ int64_t truncateToInt64(float v) {
     return static_cast<int64_t>(std::clamp(v, -kLimit, kLimit));
 }
 
+engine::TileBox boxOf(const LandPolygon& polygon) {
+    const scriptLand::Rect r = scriptLand::calculateAABB(polygon);
+    return {{r.x, r.y}, {r.x + r.width, r.y + r.height}};
+}
+
+void grow(engine::TileBox& box, const engine::TileBox& other) {
+    box.min = {std::min(box.min.x, other.min.x), std::min(box.min.y, other.min.y)};
+    box.max = {std::max(box.max.x, other.max.x), std::max(box.max.y, other.max.y)};
+}
+
 }  // namespace
 
 float scriptLand::ExplosionRadiusMultiplier(int type) {
@@ -237,7 +247,12 @@ void scriptLand::ApplyCut(const PendingCut& cut, std::vector<scriptLand*>& famil
             continue;
         }
         if (i == 0) {
-            manager->ROVOD_ReplaceMesh(gameObject(), outline, m_type);
+            // The first outline differs from the old one only under the circle and where the
+            // other outlines split off: the drawn cells elsewhere stay as they are.
+            engine::TileBox changed = boxOf(clip[0]);
+            for (size_t j = 1; j < pieces.size(); ++j)
+                grow(changed, boxOf(pieces[j].outer));
+            manager->ROVOD_ReplaceMesh(gameObject(), outline, m_type, &changed);
             UpdateDepth();
             continue;
         }

@@ -12,6 +12,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/object_ref.h"
+#include "engine/geometry/tiled_polygon.h"
 #include "world/land_polygon.h"
 
 class scriptPolygonManager;
@@ -61,6 +62,8 @@ public:
     float m_explosionRadius = 0.0f;
     engine::Vec2 m_explosionPosition;
     engine::Ref<engine::GameObject> m_polygonManager;
+    // The drawn mesh cell by cell on the texture grid (what a cut makes again in part).
+    engine::TiledPolygon m_meshTiles;
     // Engine template of the rubble chunks.
     std::string m_rubbleTemplate = "Land Rubble";
 

@@ -66,41 +66,42 @@ void scriptPolygonManager::ROVOD_ConvertPolygonTo3DTriangleMesh(const LandPolygo
     m_triangulator.triangulate(m_points2D, m_meshIndices);
 }
 
-void scriptPolygonManager::ROVOD_ReplaceMesh(engine::GameObject& piece, const LandPolygon& polygon,
-                                             int type) {
+void scriptPolygonManager::ROVOD_ReplaceMesh(engine::GameObject& piece, const LandPolygon& polygon, int type,
+                                             const engine::TileBox* changed) {
     if (!isValidType(type)) {
         scriptMisc::DebugLog("scriptPolygonManager: land type " + std::to_string(type) +
                              " taken as border stone");
         type = TYPE_BORDER_STONE;
     }
     const engine::Vec3 position = piece.transform().position();
-    ROVOD_ConvertPolygonTo3DTriangleMesh(polygon, position.x, position.y, position.z, type);
+    m_points2D.resize(polygon.size());
+    for (size_t i = 0; i < polygon.size(); ++i)
+        m_points2D[i] = {static_cast<float>(polygon[i].x), static_cast<float>(polygon[i].y)};
 
-    // The viewer looks along +z, so terrain must face -z (clockwise with y up) whatever the
-    // outline's winding.
-    double turn = 0.0;
-    for (size_t t = 0; t + 2 < m_meshIndices.size(); t += 3)
-        turn += static_cast<double>(cross(m_points2D[m_meshIndices[t + 1]] - m_points2D[m_meshIndices[t]],
-                                          m_points2D[m_meshIndices[t + 2]] - m_points2D[m_meshIndices[t]]));
-    if (!(turn < 0.0))
-        for (size_t t = 0; t + 2 < m_meshIndices.size(); t += 3)
-            std::swap(m_meshIndices[t + 1], m_meshIndices[t + 2]);
-
-    // What is drawn: the triangles cut along the type's texture grid, so the texture repeats
-    // with world position and lines up across pieces and cuts.
-    engine::tileTriangles(m_points2D, m_meshIndices, position.xy(),
-                          static_cast<float>(kLandTextureRepeats) / scriptLand::TextureMapUvScale(type),
-                          m_tiled);
+    // What is drawn: the outline cut along the type's texture grid, so the texture repeats
+    // with world position and lines up across pieces and cuts. Each grid cell keeps its own
+    // triangles, so a cut makes again only the cells it reached.
+    auto* land = piece.getComponent<scriptLand>();
+    engine::TiledPolygon& tiles = land ? land->m_meshTiles : m_scratchTiles;
+    const float tileSize = static_cast<float>(kLandTextureRepeats) / scriptLand::TextureMapUvScale(type);
+    // A cell per texture repeat: small enough that a bite remakes little, large enough that
+    // the mesh gains few vertices.
+    constexpr int kCellsPerTile = kLandTextureRepeats;
+    if (changed && land)
+        tiles.update(m_points2D, position.xy(), tileSize, *changed, m_meshWorkspace, kCellsPerTile);
+    else
+        tiles.build(m_points2D, position.xy(), tileSize, m_meshWorkspace, kCellsPerTile);
+    const engine::TiledMesh& tiled = tiles.mesh();
     auto* renderer = piece.getComponent<engine::MeshRenderer>();
     if (renderer) {
         std::shared_ptr<engine::Mesh> mesh = renderer->mesh();
         if (!mesh || mesh.use_count() > 2)  // shared with someone else: never edit theirs
             mesh = std::make_shared<engine::Mesh>();
-        mesh->vertices.resize(m_tiled.vertices.size());
-        for (size_t i = 0; i < m_tiled.vertices.size(); ++i)
-            mesh->vertices[i] = {m_tiled.vertices[i].x, m_tiled.vertices[i].y, 1.0f};
-        mesh->uvs = m_tiled.uvs;
-        mesh->indices = m_tiled.indices;
+        mesh->vertices.resize(tiled.vertices.size());
+        for (size_t i = 0; i < tiled.vertices.size(); ++i)
+            mesh->vertices[i] = {tiled.vertices[i].x, tiled.vertices[i].y, 1.0f};
+        mesh->uvs = tiled.uvs;
+        mesh->indices = tiled.indices;
         mesh->recalculateBounds();
         renderer->setMesh(mesh);
         if (renderer->materials().empty())
@@ -122,7 +123,7 @@ void scriptPolygonManager::ROVOD_ReplaceMesh(engine::GameObject& piece, const La
     if (type == TYPE_WATER)
         piece.transform().setPosition({position.x, position.y, scriptLand::WATER_DEPTH});
 
-    if (auto* land = piece.getComponent<scriptLand>()) {
+    if (land) {
         land->m_type = type;
         land->m_polygons.resize(1);
         land->m_polygons[0] = polygon;

@@ -11,7 +11,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/geometry/polygon_boolean.h"
-#include "engine/geometry/tiling.h"
+#include "engine/geometry/tiled_polygon.h"
 #include "engine/geometry/triangulate.h"
 #include "engine/physics/physics_types.h"
 #include "engine/render/material.h"
@@ -40,7 +40,8 @@ public:
     // Rubble per removed area: 1 at the best quality, 0.5 at high, 0 below.
     float m_rubbleMultiplier = 1.0f;
 
-    // Outputs of the last ROVOD_ConvertPolygonTo3DTriangleMesh (triangles in the outline's
+    // Outputs of the last ROVOD_ConvertPolygonTo3DTriangleMesh (the drawn mesh is made per
+    // grid cell instead, see engine/geometry/tiled_polygon.h) (triangles in the outline's
     // winding, before the mesh builder turns them to face the viewer).
     std::vector<uint32_t> m_meshIndices;
     std::vector<engine::Vec3> m_vertices3D;
@@ -53,8 +54,11 @@ public:
     // A piece from the editor polygon's outline at its position, of its type (its depth is left
     // to the caller).
     engine::GameObject* ROVOD_CreateLandPiece(scriptEditorPolygon& polygon);
-    // Rebuilds the piece's mesh, collider, material and land data from the polygon.
-    void ROVOD_ReplaceMesh(engine::GameObject& piece, const LandPolygon& polygon, int type);
+    // Rebuilds the piece's mesh, collider, material and land data from the polygon. With
+    // `changed` (in the piece's frame), the polygon differs from the piece's last one only
+    // there: drawn grid cells that do not meet it keep their triangles.
+    void ROVOD_ReplaceMesh(engine::GameObject& piece, const LandPolygon& polygon, int type,
+                           const engine::TileBox* changed = nullptr);
     void ROVOD_ConvertPolygonTo3DTriangleMesh(const LandPolygon& polygon, float x, float y, float z,
                                               int type);
     const std::vector<uint32_t>& ROVOD_GetIndices() const { return m_meshIndices; }
@@ -85,6 +89,7 @@ private:
 
     engine::PolygonClipper m_clipper;
     engine::Triangulator m_triangulator;
-    engine::TiledMesh m_tiled;
+    engine::TiledPolygon::Workspace m_meshWorkspace;
+    engine::TiledPolygon m_scratchTiles;  // for a piece without land data
     std::vector<engine::Vec2> m_points2D;
 };

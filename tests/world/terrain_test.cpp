@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/physics_scene/physics_scene.h"
@@ -59,9 +61,11 @@ TEST(TerrainConversion, VectorsAndOffsetsTruncateTowardZero) {
 TEST_F(TerrainTest, EitherWindingGivesTheSameMeshFacingTheViewer) {
     LandPolygon outline = {{0, 0}, {400, 0}, {400, 300}, {200, 100}, {0, 300}};
     scriptLand& ccw = piece(outline, L::TYPE_GRASS, {1000, 2000, 0});
+    manager.ROVOD_ConvertPolygonTo3DTriangleMesh(outline, 1000, 2000, 0, L::TYPE_GRASS);
     EXPECT_EQ(manager.ROVOD_GetIndices().size(), 9u);
     std::reverse(outline.begin(), outline.end());
     scriptLand& cw = piece(outline, L::TYPE_GRASS, {1000, 2000, 0});
+    manager.ROVOD_ConvertPolygonTo3DTriangleMesh(outline, 1000, 2000, 0, L::TYPE_GRASS);
     expectFacesViewer(ccw);
     expectFacesViewer(cw);
     // Texture coordinates follow world position.
@@ -260,6 +264,69 @@ TEST_F(TerrainTest, CutsOfOneFrameEqualCutsOneFrameApart) {
     // Every blast left its mark: both halves lost more than the neck cut alone takes.
     EXPECT_LT(std::fabs(engine::signedArea(together[0])) + std::fabs(engine::signedArea(together[1])),
               320000.0 - 2 * 9000.0);
+}
+
+// Per texture cell of the drawn mesh: the area covered and its area-weighted mean texture
+// coordinate (so a cell drawn with the wrong part of the texture shows too).
+struct CellLook {
+    double area = 0.0, u = 0.0, v = 0.0;
+};
+std::map<std::pair<int, int>, CellLook> drawnCells(const scriptLand& land) {
+    const engine::Mesh& m = *land.gameObject().getComponent<engine::MeshRenderer>()->mesh();
+    const engine::Vec3 at = land.transform().position();
+    const float tile = 2.0f / scriptLand::TextureMapUvScale(land.m_type);
+    std::map<std::pair<int, int>, CellLook> cells;
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const uint32_t i[3] = {m.indices[t], m.indices[t + 1], m.indices[t + 2]};
+        const engine::Vec2 a = m.vertices[i[0]].xy(), b = m.vertices[i[1]].xy(), c = m.vertices[i[2]].xy();
+        const double area = -0.5 * cross(b - a, c - a);
+        const engine::Vec2 centre = (a + b + c) / 3.0f + at.xy();
+        CellLook& cell = cells[{static_cast<int>(std::floor(centre.x / tile)),
+                                static_cast<int>(std::floor(centre.y / tile))}];
+        cell.area += area;
+        cell.u += area * (m.uvs[i[0]].x + m.uvs[i[1]].x + m.uvs[i[2]].x) / 3.0;
+        cell.v += area * (m.uvs[i[0]].y + m.uvs[i[1]].y + m.uvs[i[2]].y) / 3.0;
+    }
+    return cells;
+}
+
+// A piece cut again and again (its mesh made again only where the cuts reached) looks the same
+// as a piece made at once from the outline it ended with.
+TEST_F(TerrainTest, TheDrawnMeshAfterCutsEqualsOneMadeAfresh) {
+    const engine::Vec3 at{130, -70, 0};
+    scriptLand& land = piece(box(-1500, -400, 2600, 500), L::TYPE_GRASS, at);
+    const size_t cellsAtStart = land.m_meshTiles.cells().size();
+    struct Blast {
+        float x, y, r;
+    };
+    // Bites at the rim and on cell lines, one wholly inside, then a trench that splits the
+    // strip; each in a frame of its own.
+    const Blast blasts[] = {{2600, 0, 120},    {870, 500, 150}, {-130, 70, 100}, {1200, -400, 200},
+                            {-600, -400, 300}, {-600, 0, 300},  {-600, 450, 300}};
+    for (const Blast& b : blasts) {
+        for (scriptLand* l : lands())
+            l->ROVOD_HandleExplosion(at.x + b.x, at.y + b.y, b.r);
+        engine.runFrames(1);
+        if (&b == &blasts[0]) {  // a bite at the rim leaves most cells as they were
+            EXPECT_LE(land.m_meshTiles.cellsMade(), 2);
+            EXPECT_GE(cellsAtStart, 9u);
+        }
+    }
+    const std::vector<scriptLand*> cut = lands();
+    ASSERT_EQ(cut.size(), 2u);
+    for (const scriptLand* l : cut) {
+        expectFacesViewer(*l);
+        const auto got = drawnCells(*l);
+        const auto want = drawnCells(piece(l->m_polygons[0], L::TYPE_GRASS, l->transform().position()));
+        ASSERT_EQ(got.size(), want.size());
+        for (const auto& [cell, look] : want) {
+            ASSERT_EQ(got.count(cell), 1u);
+            const CellLook& g = got.at(cell);
+            EXPECT_NEAR(g.area, look.area, 0.1 + look.area * 1e-5) << cell.first << "," << cell.second;
+            EXPECT_NEAR(g.u, look.u, 0.1 + look.area * 1e-5) << cell.first << "," << cell.second;
+            EXPECT_NEAR(g.v, look.v, 0.1 + look.area * 1e-5) << cell.first << "," << cell.second;
+        }
+    }
 }
 
 TEST_F(TerrainTest, EditorPolygonsBecomeLandAtLevelStart) {
