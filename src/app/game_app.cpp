@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/community_server.h"
+#include "app/menu_match_connector.h"
 #include "app/network_start.h"
 #include "app/quick_start.h"
 #include "common/script_misc.h"
@@ -18,6 +19,7 @@
 #include "engine/http/http_client.h"
 #include "engine/input/input.h"
 #include "engine/net/connection_tester.h"
+#include "engine/net/enet_transport.h"
 #include "engine/net/in_process_transport.h"
 #include "engine/net/master_server_client.h"
 #include "engine/net/network.h"
@@ -93,6 +95,9 @@ struct GameApp::Services {
     // The server-list request's state for the first scene. Nothing asks for the list yet, so
     // it starts settled.
     ServerListStatus serverList;
+    // Network play chosen in the menus: joins and NAT hosts through the facilitator
+    // (outlives the engine, whose scenes call it).
+    std::unique_ptr<MenuMatchConnector> menuConnector;
     engine::Engine engine;
     // Network play started from the command line (--host or --join), and why it failed.
     std::unique_ptr<NetworkStart> networkStart;
@@ -119,6 +124,12 @@ GameApp::GameApp(const AppOptions& options)
     s.engine.provideService(s.masterServer);
     s.engine.provideService(s.connectionTester);
     engine::connectQuitToEngine(s.device, s.engine);
+    // The menus' network play; a command-line start has its own connect step.
+    if (!options.startsMatch()) {
+        s.menuConnector = std::make_unique<MenuMatchConnector>(
+            s.engine, s.network, dynamic_cast<engine::EnetTransport*>(s.transport.get()));
+        s.engine.provideService<MatchConnector>(*s.menuConnector);
+    }
 
     s.serverList.settled = true;
     s.engine.provideService(s.serverList);
@@ -229,6 +240,8 @@ void GameApp::step() {
         }
     };
     s.network.poll();
+    if (s.menuConnector)
+        s.menuConnector->step();
     hashLeftLevel();
     if (std::string error; s.networkStart && s.networkFailure.empty() && !s.networkStart->step(error)) {
         std::fprintf(stderr, "cavewing: %s\n", error.c_str());

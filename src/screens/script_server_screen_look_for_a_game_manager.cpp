@@ -11,6 +11,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/text_field.h"
 #include "engine/ui/ui_camera.h"
+#include "net/match_connector.h"
 #include "net/script_lan_sniffer.h"
 #include "net/script_network_manager.h"
 #include "players/script_save_game_manager.h"
@@ -296,6 +297,10 @@ engine::ConnectionError Manager::Join() {
         case MODE_MATCH_MAKING_SERVER:
             if (sm_selectedHostData.m_ip.empty())
                 return engine::ConnectionError::EmptyConnectTarget;
+            // Over sockets a match listed as using NAT is reached through the facilitator.
+            if (MatchConnector* connector = engine().service<MatchConnector>())
+                return connector->join(sm_selectedHostData.m_ip.front(), sm_selectedHostData.m_port,
+                                       sm_mode == MODE_MATCH_MAKING_SERVER && sm_selectedHostData.m_useNat);
             return network->connect(sm_selectedHostData.m_ip.front(), sm_selectedHostData.m_port);
         default:
             return engine::ConnectionError::ConnectionFailed;

@@ -1,0 +1,81 @@
+#include "app/menu_match_connector.h"
+
+#include <cstdio>
+
+#include "app/nat_connect.h"
+#include "engine/core/engine.h"
+#include "engine/net/connection_tester.h"
+#include "engine/net/enet_transport.h"
+#include "engine/net/master_server_client.h"
+#include "engine/net/network.h"
+#include "screens/scene_names.h"
+
+namespace app {
+
+MenuMatchConnector::MenuMatchConnector(engine::Engine& engine, engine::Network& network,
+                                       engine::EnetTransport* transport)
+    : m_engine(engine), m_network(network), m_transport(transport) {}
+
+MenuMatchConnector::~MenuMatchConnector() = default;
+
+std::unique_ptr<NatConnect> MenuMatchConnector::makeNatConnect() {
+    return std::make_unique<NatConnect>(m_network, m_transport,
+                                        m_engine.service<engine::MasterServerClient>(),
+                                        m_engine.service<engine::ConnectionTester>());
+}
+
+engine::ConnectionError MenuMatchConnector::join(const std::string& address, int port, bool useNat) {
+    m_nat.reset();  // before a new session on the same socket
+    m_failure.clear();
+    m_hosting = false;
+    m_sessionSeen = false;
+    if (!useNat)
+        return m_network.connect(address, port);
+    if (m_network.peerType() != engine::NetworkPeerType::Disconnected)
+        return engine::ConnectionError::AlreadyConnectedToAnotherServer;
+    // The list is asked again for the host's NAT entry; the facilitator then opens the holes.
+    m_nat = makeNatConnect();
+    if (std::string error; !m_nat->join(address, port, true, error)) {
+        m_failure = error;
+        m_nat.reset();
+        return engine::ConnectionError::ConnectionFailed;
+    }
+    return engine::ConnectionError::None;
+}
+
+engine::ConnectionError MenuMatchConnector::hostThroughNat(int port) {
+    m_nat.reset();
+    m_failure.clear();
+    m_nat = makeNatConnect();
+    if (std::string error; !m_nat->host(port, error)) {
+        m_failure = error;
+        m_nat.reset();
+        return engine::ConnectionError::NatTargetNotConnected;
+    }
+    m_hosting = true;
+    return engine::ConnectionError::None;
+}
+
+void MenuMatchConnector::step() {
+    if (!m_nat)
+        return;
+    const bool inSession = m_network.peerType() != engine::NetworkPeerType::Disconnected;
+    // The registration or the punch belongs to one session: it ends with it.
+    if (m_hosting ? !m_network.isServer() : (m_sessionSeen && !inSession)) {
+        m_nat.reset();
+        return;
+    }
+    m_sessionSeen = m_sessionSeen || inSession;
+    std::string error;
+    if (m_nat->step(error) || m_hosting)
+        return;
+    // The join failed before (or instead of) the network layer's own attempt: back to the list.
+    m_failure = error;
+    std::fprintf(stderr, "cavewing: %s\n", error.c_str());
+    m_nat.reset();
+    m_network.disconnect();
+    if (m_engine.sceneName() == SceneNames::WAIT_SCREEN)
+        m_engine.loadScene(SceneNames::LOOK_FOR_A_GAME);
+}
+
+}  // namespace app
