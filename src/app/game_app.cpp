@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/community_server.h"
+#include "app/lan_discovery.h"
 #include "app/menu_match_connector.h"
 #include "app/network_start.h"
 #include "app/quick_start.h"
@@ -156,6 +157,7 @@ GameApp::GameApp(const AppOptions& options)
         engine::GameObject& manager = s.engine.createObject("networkManager");
         s.engine.dontDestroyOnLoad(manager);
         manager.addComponent<scriptNetworkManager>();
+        ProvideLanBroadcasting(s.engine);
         s.serverList.settled = false;  // until the network manager's request has finished
     }
     // The music and sound managers live for the whole run, with the saved volumes.
@@ -171,7 +173,9 @@ GameApp::GameApp(const AppOptions& options)
         std::fprintf(stderr, "cavewing: %s\n", s.audio.status().c_str());  // "silent: ..." and why
 }
 
-GameApp::~GameApp() = default;
+GameApp::~GameApp() {
+    WithdrawLanBroadcasting();  // it calls into this engine
+}
 
 engine::Engine& GameApp::engine() {
     return m_services->engine;
