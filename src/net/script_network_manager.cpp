@@ -224,9 +224,10 @@ engine::ConnectionError scriptNetworkManager::ROVOD_StartServer(bool useMasterSe
     const engine::ConnectionError error = n->initializeServer(maxPlayers - 1, ROVOD_sm_serverPort);
     if (error != engine::ConnectionError::None)
         return error;
-    // Behind a NAT the host keeps a registration with the facilitator, for joiners to find it.
+    // Behind a NAT a listed host keeps a registration with the facilitator, for joiners to find
+    // it; on the local network it is reached directly.
     MatchConnector* connector = sm_this ? sm_this->engine().service<MatchConnector>() : nullptr;
-    if (useNat && maxPlayers > 1 && connector) {
+    if (useNat && useMasterServer && maxPlayers > 1 && connector) {
         const engine::ConnectionError natError = connector->hostThroughNat(ROVOD_sm_serverPort);
         if (natError != engine::ConnectionError::None) {
             n->disconnect();
