@@ -29,8 +29,12 @@ engine::ConnectionError MenuMatchConnector::join(const std::string& address, int
     m_failure.clear();
     m_hosting = false;
     m_sessionSeen = false;
-    if (!useNat)
-        return m_network.connect(address, port);
+    m_joinFailure = engine::ConnectionError::None;
+    if (!useNat) {
+        const engine::ConnectionError e = m_network.connect(address, port);
+        m_joining = e == engine::ConnectionError::None;
+        return e;
+    }
     if (m_network.peerType() != engine::NetworkPeerType::Disconnected)
         return engine::ConnectionError::AlreadyConnectedToAnotherServer;
     // The list is asked again for the host's NAT entry; the facilitator then opens the holes.
@@ -40,10 +44,27 @@ engine::ConnectionError MenuMatchConnector::join(const std::string& address, int
         m_nat.reset();
         return engine::ConnectionError::ConnectionFailed;
     }
+    m_joining = true;
     return engine::ConnectionError::None;
 }
 
+engine::ConnectionError MenuMatchConnector::takeJoinFailure() {
+    const engine::ConnectionError e = m_joinFailure;
+    m_joinFailure = engine::ConnectionError::None;
+    return e;
+}
+
+void MenuMatchConnector::joinFailed(engine::ConnectionError error) {
+    m_joining = false;
+    m_network.disconnect();
+    if (m_engine.sceneName() == SceneNames::WAIT_SCREEN) {
+        m_joinFailure = error;
+        m_engine.loadScene(SceneNames::LOOK_FOR_A_GAME);
+    }
+}
+
 engine::ConnectionError MenuMatchConnector::hostThroughNat(int port) {
+    m_joining = false;
     m_nat.reset();
     m_failure.clear();
     m_nat = makeNatConnect();
@@ -57,9 +78,16 @@ engine::ConnectionError MenuMatchConnector::hostThroughNat(int port) {
 }
 
 void MenuMatchConnector::step() {
+    const bool inSession = m_network.peerType() != engine::NetworkPeerType::Disconnected;
+    if (m_joining && m_network.isClient()) {
+        m_joining = false;  // in: the lobby follows the connection from here
+    } else if (m_joining && !m_nat && !inSession) {
+        // The network layer's own attempt ended without a connection (refused, timed out).
+        joinFailed(engine::ConnectionError::ConnectionFailed);
+        return;
+    }
     if (!m_nat)
         return;
-    const bool inSession = m_network.peerType() != engine::NetworkPeerType::Disconnected;
     // The registration or the punch belongs to one session: it ends with it.
     if (m_hosting ? !m_network.isServer() : (m_sessionSeen && !inSession)) {
         m_nat.reset();
@@ -72,10 +100,16 @@ void MenuMatchConnector::step() {
     // The join failed before (or instead of) the network layer's own attempt: back to the list.
     m_failure = error;
     std::fprintf(stderr, "cavewing: %s\n", error.c_str());
+    const bool throughNat = m_nat->throughNat();
     m_nat.reset();
-    m_network.disconnect();
-    if (m_engine.sceneName() == SceneNames::WAIT_SCREEN)
-        m_engine.loadScene(SceneNames::LOOK_FOR_A_GAME);
+    engine::ConnectionError code = throughNat ? engine::ConnectionError::NatPunchthroughFailed
+                                              : engine::ConnectionError::ConnectionFailed;
+    // The facilitator's own answers keep their message.
+    for (engine::ConnectionError e :
+         {engine::ConnectionError::NatTargetNotConnected, engine::ConnectionError::NatTargetConnectionLost})
+        if (error.find(engine::connectionErrorMessage(e)) != std::string::npos)
+            code = e;
+    joinFailed(code);
 }
 
 }  // namespace app

@@ -14,4 +14,7 @@ public:
     virtual engine::ConnectionError join(const std::string& address, int port, bool useNat) = 0;
     // The server just started on port sits behind a NAT: reachable through the facilitator.
     virtual engine::ConnectionError hostThroughNat(int port) = 0;
+    // Why the last join failed once the lobby had opened for it (it then goes back to the join
+    // screen), None when it did not; cleared by the call.
+    virtual engine::ConnectionError takeJoinFailure() = 0;
 };

@@ -162,6 +162,10 @@ void Manager::start() {
     setShown(m_errorBox.get(), false);
     setShown(m_filterWindow.get(), false);
     setShown(m_versionInfoBox.get(), sm_versionInfoBoxTimerS > 0.0f);
+    // Back from a lobby whose connection never came: say why.
+    if (MatchConnector* connector = engine().service<MatchConnector>())
+        if (const engine::ConnectionError e = connector->takeJoinFailure(); e != engine::ConnectionError::None)
+            ShowConnectionError(e, "Error connecting to the server");
     sm_mode = sm_modePrevious == MODE_NONE ? MODE_LOCAL : sm_modePrevious;
     sm_modePrevious = MODE_NONE;
     ChangeMode();
@@ -289,6 +293,8 @@ engine::ConnectionError Manager::Join() {
                 return engine::ConnectionError::IncorrectParameters;
             scriptSaveGameManager::ROVOD_UpdateDirectConnectServer(sm_serverSelectionIndex, text);
             scriptSaveGameManager::ROVOD_SaveGame(engine(), false);
+            if (MatchConnector* connector = engine().service<MatchConnector>())
+                return connector->join(host, port, false);
             return network->connect(host, port);
         }
         case MODE_LOCAL:

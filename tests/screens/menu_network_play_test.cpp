@@ -227,5 +227,31 @@ TEST_F(MenuNetworkPlay, AHostPortThatIsTakenShowsTheConnectionErrorBox) {
     EXPECT_FALSE(e().service<engine::Network>()->isServer());
 }
 
+TEST_F(MenuNetworkPlay, AJoinThatNeverConnectsGoesBackToTheListWithTheErrorBox) {
+    start({});
+    e().loadScene(SceneNames::LOOK_FOR_A_GAME);
+    ASSERT_TRUE(reach(SceneNames::LOOK_FOR_A_GAME, 5));
+    frame();
+    // A listed match whose host has gone: nothing answers on its port.
+    const HostEntry gone{{"127.0.0.1"}, freeLoopbackPort(), "Gone", "", 1, 4, false};
+    e().findComponent<Join>()->m_hostSource = [&](int mode) {
+        return mode == Join::MODE_LOCAL ? std::vector<HostEntry>{gone} : std::vector<HostEntry>{};
+    };
+    e().findComponent<Join>()->RebuildList();
+    frames(20);
+    click("00000");
+    ASSERT_TRUE(reach(SceneNames::WAIT_SCREEN, 5)) << "the connect is under way";
+    ASSERT_TRUE(until([&] { return scene() == SceneNames::LOOK_FOR_A_GAME; }, 20)) << scene();
+    frames(2);
+    engine::GameObject* box = e().find("errorBox");
+    ASSERT_TRUE(box) << "the error box says why";
+    std::string text;
+    for (engine::GameObject* c : box->children())
+        if (c->name() == "text")
+            text = c->getComponent<engine::Label>()->text();
+    EXPECT_EQ(text, "Error connecting to the server: \"Connection failed\"");
+    EXPECT_EQ(e().service<engine::Network>()->peerType(), engine::NetworkPeerType::Disconnected);
+}
+
 }  // namespace
 }  // namespace menu_test
