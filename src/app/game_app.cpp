@@ -96,10 +96,10 @@ struct GameApp::Services {
     // The server-list request's state for the first scene. Nothing asks for the list yet, so
     // it starts settled.
     ServerListStatus serverList;
-    // Network play chosen in the menus: joins and NAT hosts through the facilitator
-    // (outlives the engine, whose scenes call it).
-    std::unique_ptr<MenuMatchConnector> menuConnector;
     engine::Engine engine;
+    // Network play chosen in the menus: joins and NAT hosts through the facilitator (before
+    // the engine goes: its listener lives there).
+    std::unique_ptr<MenuMatchConnector> menuConnector;
     // Network play started from the command line (--host or --join), and why it failed.
     std::unique_ptr<NetworkStart> networkStart;
     std::string networkFailure;

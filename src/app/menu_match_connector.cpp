@@ -4,19 +4,49 @@
 
 #include "app/nat_connect.h"
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "engine/net/connection_tester.h"
 #include "engine/net/enet_transport.h"
 #include "engine/net/master_server_client.h"
 #include "engine/net/network.h"
+#include "engine/net/network_events.h"
 #include "screens/scene_names.h"
 
 namespace app {
 
+struct MenuMatchConnector::Listener : engine::Component {
+    MenuMatchConnector* owner = nullptr;
+    void awake() override {
+        addMessageHandler(engine::net_events::kFailedToConnect, [this](const engine::MessageArg& a) {
+            const int* code = std::get_if<int>(&a);
+            if (owner)
+                owner->m_connectFailed = code ? static_cast<engine::ConnectionError>(*code)
+                                              : engine::ConnectionError::ConnectionFailed;
+        });
+    }
+    void onDestroy() override {
+        if (owner)
+            owner->m_listener = nullptr;
+    }
+};
+
 MenuMatchConnector::MenuMatchConnector(engine::Engine& engine, engine::Network& network,
                                        engine::EnetTransport* transport)
-    : m_engine(engine), m_network(network), m_transport(transport) {}
+    : m_engine(engine), m_network(network), m_transport(transport) {
+    engine::GameObject& o = engine.createObject("menuMatchConnector");
+    engine.dontDestroyOnLoad(o);
+    m_listener = &o.addComponent<Listener>();
+    m_listener->owner = this;
+    network.addEventListener(*m_listener);
+}
 
-MenuMatchConnector::~MenuMatchConnector() = default;
+MenuMatchConnector::~MenuMatchConnector() {
+    m_engine.withdrawService<MatchConnector>(*this);
+    if (m_listener) {
+        m_network.removeEventListener(*m_listener);
+        m_listener->owner = nullptr;
+    }
+}
 
 std::unique_ptr<NatConnect> MenuMatchConnector::makeNatConnect() {
     return std::make_unique<NatConnect>(m_network, m_transport,
@@ -30,6 +60,7 @@ engine::ConnectionError MenuMatchConnector::join(const std::string& address, int
     m_hosting = false;
     m_sessionSeen = false;
     m_joinFailure = engine::ConnectionError::None;
+    m_connectFailed = engine::ConnectionError::None;
     if (!useNat) {
         const engine::ConnectionError e = m_network.connect(address, port);
         m_joining = e == engine::ConnectionError::None;
@@ -81,9 +112,14 @@ void MenuMatchConnector::step() {
     const bool inSession = m_network.peerType() != engine::NetworkPeerType::Disconnected;
     if (m_joining && m_network.isClient()) {
         m_joining = false;  // in: the lobby follows the connection from here
-    } else if (m_joining && !m_nat && !inSession) {
-        // The network layer's own attempt ended without a connection (refused, timed out).
-        joinFailed(engine::ConnectionError::ConnectionFailed);
+    } else if (m_joining && m_connectFailed != engine::ConnectionError::None) {
+        // The network layer's own attempt ended without a connection (refused, timed out); a
+        // connection through the facilitator's holes that fails means the punch failed.
+        engine::ConnectionError e = m_connectFailed;
+        if (m_nat && m_nat->throughNat() && e == engine::ConnectionError::ConnectionFailed)
+            e = engine::ConnectionError::NatPunchthroughFailed;
+        m_nat.reset();
+        joinFailed(e);
         return;
     }
     if (!m_nat)

@@ -33,6 +33,7 @@ public:
     const std::string& lastFailure() const { return m_failure; }
 
 private:
+    struct Listener;  // hears the network layer's failed connects
     std::unique_ptr<NatConnect> makeNatConnect();
     void joinFailed(engine::ConnectionError error);
 
@@ -44,6 +45,8 @@ private:
     // A join under way: until the network is a client, or the attempt has ended.
     bool m_joining = false;
     engine::ConnectionError m_joinFailure = engine::ConnectionError::None;
+    engine::ConnectionError m_connectFailed = engine::ConnectionError::None;  // from the network layer
+    Listener* m_listener = nullptr;
     bool m_sessionSeen = false;  // the network has had the session this NatConnect started
     std::string m_failure;
 };

@@ -239,6 +239,21 @@ TEST_F(MenuNetworkPlay, AJoinThatNeverConnectsGoesBackToTheListWithTheErrorBox) 
     };
     e().findComponent<Join>()->RebuildList();
     frames(20);
+    // Leaving the lobby before the connection came is no failure.
+    click("00000");
+    ASSERT_TRUE(reach(SceneNames::WAIT_SCREEN, 5)) << "the connect is under way";
+    frames(5);
+    e().findComponent<scriptWaitScreenManager>()->ButtonPressed(scriptWaitScreenManager::BUTTON_BACK);
+    ASSERT_TRUE(reach(SceneNames::LOOK_FOR_A_GAME, 5)) << scene();
+    frames(5);
+    EXPECT_FALSE(e().find("errorBox"));
+    EXPECT_EQ(e().service<engine::Network>()->peerType(), engine::NetworkPeerType::Disconnected);
+
+    e().findComponent<Join>()->m_hostSource = [&](int mode) {
+        return mode == Join::MODE_LOCAL ? std::vector<HostEntry>{gone} : std::vector<HostEntry>{};
+    };
+    e().findComponent<Join>()->RebuildList();
+    frames(20);
     click("00000");
     ASSERT_TRUE(reach(SceneNames::WAIT_SCREEN, 5)) << "the connect is under way";
     ASSERT_TRUE(until([&] { return scene() == SceneNames::LOOK_FOR_A_GAME; }, 20)) << scene();
