@@ -19,7 +19,7 @@ run_tsan() {
   CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=true cmake -S "$here" -B "$here/build/tsan" -G Ninja \
     -DCMAKE_BUILD_TYPE=Debug -DCAVEWING_TSAN=ON -DCAVEWING_BENCH=OFF >/dev/null
   cmake --build "$here/build/tsan" --parallel "$jobs" --target ai_tests net_lan_tests master_tests net_tests \
-    master_shared_list_tests master_shared_nat_tests cavewing-master
+    menu_connector_tests master_shared_list_tests master_shared_nat_tests cavewing-master
   TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$here/tests/tsan_suppressions.txt" \
     ctest --test-dir "$here/build/tsan" -L 'ai|threads' --output-on-failure --parallel "$jobs" --timeout 600
 }

@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "app/community_server.h"
+#include "app/lan_discovery.h"
+#include "app/menu_match_connector.h"
 #include "app/network_start.h"
 #include "app/quick_start.h"
 #include "common/script_misc.h"
@@ -20,6 +22,7 @@
 #include "engine/http/http_client.h"
 #include "engine/input/input.h"
 #include "engine/net/connection_tester.h"
+#include "engine/net/enet_transport.h"
 #include "engine/net/in_process_transport.h"
 #include "engine/net/master_server_client.h"
 #include "engine/net/network.h"
@@ -99,6 +102,9 @@ struct GameApp::Services {
     // it starts settled.
     ServerListStatus serverList;
     engine::Engine engine;
+    // Network play chosen in the menus: joins and NAT hosts through the facilitator (before
+    // the engine goes: its listener lives there).
+    std::unique_ptr<MenuMatchConnector> menuConnector;
     // Network play started from the command line (--host or --join), and why it failed.
     std::unique_ptr<NetworkStart> networkStart;
     std::string networkFailure;
@@ -129,6 +135,12 @@ GameApp::GameApp(const AppOptions& options)
     s.engine.provideService(s.masterServer);
     s.engine.provideService(s.connectionTester);
     engine::connectQuitToEngine(s.device, s.engine);
+    // The menus' network play; a command-line start has its own connect step.
+    if (!options.startsMatch()) {
+        s.menuConnector = std::make_unique<MenuMatchConnector>(
+            s.engine, s.network, dynamic_cast<engine::EnetTransport*>(s.transport.get()));
+        s.engine.provideService<MatchConnector>(*s.menuConnector);
+    }
 
     s.serverList.settled = true;
     s.engine.provideService(s.serverList);
@@ -157,6 +169,7 @@ GameApp::GameApp(const AppOptions& options)
         engine::GameObject& manager = s.engine.createObject("networkManager");
         s.engine.dontDestroyOnLoad(manager);
         manager.addComponent<scriptNetworkManager>();
+        ProvideLanBroadcasting(s.engine);
         s.serverList.settled = false;  // until the network manager's request has finished
     }
     // The music and sound managers live for the whole run, with the saved volumes.
@@ -173,6 +186,7 @@ GameApp::GameApp(const AppOptions& options)
 }
 
 GameApp::~GameApp() {
+    WithdrawLanBroadcasting();  // it calls into this engine
     if (m_services)
         scriptGameController::sm_playback = false;
 }
@@ -296,6 +310,8 @@ void GameApp::step() {
         }
     };
     s.network.poll();
+    if (s.menuConnector)
+        s.menuConnector->step();
     hashLeftLevel();
     if (std::string error; s.networkStart && s.networkFailure.empty() && !s.networkStart->step(error)) {
         std::fprintf(stderr, "cavewing: %s\n", error.c_str());

@@ -12,6 +12,7 @@
 #include "engine/prefs/data_directory.h"
 #include "engine/prefs/preference_store.h"
 #include "net/script_lan_sniffer.h"
+#include "net/script_network_manager.h"
 #include "players/script_player_profiles.h"
 #include "players/script_save_game_manager.h"
 
@@ -75,6 +76,23 @@ void UpdateLanPublishing(int connectedPlayers, int playerLimit) {
 void StopLanPublishing() {
     if (scriptLANSniffer::sm_mode == scriptLANSniffer::MODE_HOST)
         scriptLANSniffer::ROVOD_EndBroadcasting();
+}
+
+void ProvideLanBroadcasting(engine::Engine& engine) {
+    scriptNetworkManager::LanBroadcaster b;
+    b.start = [&engine](std::string_view gameType, std::string_view gameName, std::string_view comment,
+                        int port) {
+        ensureSniffer(engine);
+        std::string error;
+        if (!scriptLANSniffer::ROVOD_StartBroadcasting(gameType, gameName, comment, port, error))
+            std::fprintf(stderr, "cavewing: %s\n", error.c_str());
+    };
+    b.stop = [] { StopLanPublishing(); };
+    scriptNetworkManager::ROVOD_SetLanBroadcaster(std::move(b));
+}
+
+void WithdrawLanBroadcasting() {
+    scriptNetworkManager::ROVOD_SetLanBroadcaster({});
 }
 
 std::string MatchListLine(const HostEntry& e, std::string_view country) {

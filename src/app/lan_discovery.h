@@ -24,6 +24,10 @@ void ApplyLanOptions(const LanOptions& options);
 bool StartLanPublishing(engine::Engine& engine, int serverPort, int playerLimit, std::string& error);
 void UpdateLanPublishing(int connectedPlayers, int playerLimit);
 void StopLanPublishing();
+// The network manager's LAN broadcaster, for matches hosted from the host screen: the same
+// broadcasts over this engine's discovery object. Withdraw before the engine goes.
+void ProvideLanBroadcasting(engine::Engine& engine);
+void WithdrawLanBroadcasting();
 
 // --list-matches lan: listens for --net-wait seconds (3 without it) and prints each joinable
 // match as one JSON line on out. The exit code: 0, or 1 when it could not listen.

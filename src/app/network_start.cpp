@@ -127,7 +127,9 @@ struct NetworkStart::Link : engine::Component {
 };
 
 std::unique_ptr<engine::Transport> MakeTransport(const AppOptions& options, engine::InProcessHub& hub) {
-    if (!options.network.networkPlay())
+    // A quick-start match never leaves the process; the menus may host or join a match on
+    // another machine. A match without connections opens no socket on either transport.
+    if (options.startsMatch() && !options.network.networkPlay())
         return hub.createTransport();
     engine::EnetTransportSettings settings;
     settings.bindAddress = options.network.bindAddress;

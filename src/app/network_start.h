@@ -32,7 +32,8 @@ class NatConnect;
 // limit leaves room for, at most three.
 int HostAiPilots(int asked, int clients);
 
-// ENet for network play, otherwise a transport of the in-process hub (a local match).
+// ENet for network play and the menus (which can host or join one), otherwise a transport of
+// the in-process hub (a quick-start local match).
 std::unique_ptr<engine::Transport> MakeTransport(const AppOptions& options, engine::InProcessHub& hub);
 
 class NetworkStart {

@@ -14,6 +14,7 @@
 #include "engine/net/master_server_client.h"
 #include "engine/net/network.h"
 #include "engine/net/network_events.h"
+#include "net/match_connector.h"
 #include "net/server_list_answer.h"
 #include "players/script_save_game_manager.h"
 
@@ -223,6 +224,16 @@ engine::ConnectionError scriptNetworkManager::ROVOD_StartServer(bool useMasterSe
     const engine::ConnectionError error = n->initializeServer(maxPlayers - 1, ROVOD_sm_serverPort);
     if (error != engine::ConnectionError::None)
         return error;
+    // Behind a NAT a listed host keeps a registration with the facilitator, for joiners to find
+    // it; on the local network it is reached directly.
+    MatchConnector* connector = sm_this ? sm_this->engine().service<MatchConnector>() : nullptr;
+    if (useNat && useMasterServer && maxPlayers > 1 && connector) {
+        const engine::ConnectionError natError = connector->hostThroughNat(ROVOD_sm_serverPort);
+        if (natError != engine::ConnectionError::None) {
+            n->disconnect();
+            return natError;
+        }
+    }
     ROVOD_AdvertiseServer(useMasterServer, maxPlayers, std::move(matchName), myPlayerName);
     return engine::ConnectionError::None;
 }

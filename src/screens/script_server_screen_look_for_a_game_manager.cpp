@@ -11,6 +11,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/text_field.h"
 #include "engine/ui/ui_camera.h"
+#include "net/match_connector.h"
 #include "net/script_lan_sniffer.h"
 #include "net/script_network_manager.h"
 #include "players/script_save_game_manager.h"
@@ -161,6 +162,10 @@ void Manager::start() {
     setShown(m_errorBox.get(), false);
     setShown(m_filterWindow.get(), false);
     setShown(m_versionInfoBox.get(), sm_versionInfoBoxTimerS > 0.0f);
+    // Back from a lobby whose connection never came: say why.
+    if (MatchConnector* connector = engine().service<MatchConnector>())
+        if (const engine::ConnectionError e = connector->takeJoinFailure(); e != engine::ConnectionError::None)
+            ShowConnectionError(e, "Error connecting to the server");
     sm_mode = sm_modePrevious == MODE_NONE ? MODE_LOCAL : sm_modePrevious;
     sm_modePrevious = MODE_NONE;
     ChangeMode();
@@ -288,6 +293,8 @@ engine::ConnectionError Manager::Join() {
                 return engine::ConnectionError::IncorrectParameters;
             scriptSaveGameManager::ROVOD_UpdateDirectConnectServer(sm_serverSelectionIndex, text);
             scriptSaveGameManager::ROVOD_SaveGame(engine(), false);
+            if (MatchConnector* connector = engine().service<MatchConnector>())
+                return connector->join(host, port, false);
             return network->connect(host, port);
         }
         case MODE_LOCAL:
@@ -296,6 +303,10 @@ engine::ConnectionError Manager::Join() {
         case MODE_MATCH_MAKING_SERVER:
             if (sm_selectedHostData.m_ip.empty())
                 return engine::ConnectionError::EmptyConnectTarget;
+            // Over sockets a match listed as using NAT is reached through the facilitator.
+            if (MatchConnector* connector = engine().service<MatchConnector>())
+                return connector->join(sm_selectedHostData.m_ip.front(), sm_selectedHostData.m_port,
+                                       sm_mode == MODE_MATCH_MAKING_SERVER && sm_selectedHostData.m_useNat);
             return network->connect(sm_selectedHostData.m_ip.front(), sm_selectedHostData.m_port);
         default:
             return engine::ConnectionError::ConnectionFailed;

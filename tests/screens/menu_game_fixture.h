@@ -83,6 +83,9 @@ protected:
         // No community server unless a test names one: the first scene goes on at once.
         if (!o.network.communityServer)
             o.network.communityServer = "";
+        // Hosting from the menus serves on loopback only.
+        if (o.network.bindAddress == "0.0.0.0")
+            o.network.bindAddress = "127.0.0.1";
         if (!o.frames)
             o.frames = 1000000;  // the test decides when to stop
         game = std::make_unique<app::GameApp>(o);
