@@ -95,7 +95,15 @@ struct NetworkStart::Link : engine::Component {
                 error = engine::ConnectionError::NatPunchthroughFailed;
             failure = "could not join the match: " + std::string(engine::connectionErrorMessage(error));
         });
-        // The lobby reports its own departures; one from a running match is reported here.
+        // The lobby reports its own joins and departures; those during a running match are
+        // reported here.
+        addMessageHandler(engine::net_events::kPlayerConnected, [this](const engine::MessageArg& a) {
+            const int* player = std::get_if<int>(&a);
+            if (!player || engine().sceneName() == SceneNames::WAIT_SCREEN || !automation ||
+                !automation->report)
+                return;
+            automation->report("JOINED DURING THE MATCH (" + engine::NetworkPlayer{*player}.toString() + ")");
+        });
         addMessageHandler(engine::net_events::kPlayerDisconnected, [this](const engine::MessageArg& a) {
             const int* player = std::get_if<int>(&a);
             if (!player || engine().sceneName() == SceneNames::WAIT_SCREEN || !automation ||
@@ -141,6 +149,7 @@ NetworkStart::NetworkStart(const AppOptions& options, engine::Engine& engine, en
 NetworkStart::~NetworkStart() {
     m_nat.reset();  // before the transport it sends on
     m_engine.withdrawService(m_automation);
+    scriptNetworkManager::ROVOD_SetLanBroadcaster({});  // it calls back into this object
     // What the match cost on the wire, for whoever watches bandwidth.
     const engine::NetworkStats& st = m_network.stats();
     const double seconds =
@@ -280,6 +289,16 @@ bool NetworkStart::publish(int port, std::string& error) {
         if (!StartLanPublishing(m_engine, port, m_network.maxConnections() + 1, error))
             return false;
         updateLanCount();  // the AI pilots count from the first datagram on
+        // The lobby ends the broadcast as its match starts, and a dedicated server's host screen
+        // advertises each next match: both through the network manager.
+        scriptNetworkManager::ROVOD_SetLanBroadcaster(
+            {[this](std::string_view, std::string_view, std::string_view, int serverPort) {
+                 std::string failed;
+                 if (!StartLanPublishing(m_engine, serverPort, m_network.maxConnections() + 1, failed))
+                     std::fprintf(stderr, "cavewing: %s\n", failed.c_str());
+                 updateLanCount();
+             },
+             [] { StopLanPublishing(); }});
         return true;
     }
     scriptNetworkManager::ROVOD_sm_serverPort = port;
@@ -339,7 +358,9 @@ bool NetworkStart::step(std::string& error) {
         return false;
     }
     if (m_link->started()) {
-        if (m_options.network.hosting() && !m_options.network.autoHost)
+        if (m_options.network.hosting() && m_options.network.autoHost)
+            updateLanCount();  // broadcast only from the lobby of each next match
+        else if (m_options.network.hosting())
             StopLanPublishing();  // a running match is not joinable
         return true;
     }
