@@ -221,6 +221,8 @@ bool NetworkStart::begin(std::string& error) {
         WaitScreenState::EnterAsHost();
         WaitScreenState::sm_aiControlledHost = net.autoHost;
         WaitScreenState::sm_lightweightMode = net.autoHost && m_options.headless;
+        // A dedicated server's AI pilots keep its places warm until people come.
+        WaitScreenState::sm_aiPilotsGiveWay = net.autoHost;
         if (!net.autoHost || net.waitClientsGiven)
             m_automation.startWithClients = net.waitClients;
     } else {
@@ -313,7 +315,7 @@ bool NetworkStart::publish(int port, std::string& error) {
 
 void NetworkStart::updateLanCount() {
     // As the community server's list counts them: every device and the host's AI pilots.
-    const int ai = scriptNetworkManager::ROVOD_HostAiPilots();
+    const int ai = scriptNetworkManager::ROVOD_ListedAiPilots();
     UpdateLanPublishing(1 + static_cast<int>(m_network.connections().size()) + ai,
                         m_network.maxConnections() + 1 + ai);
 }
