@@ -26,6 +26,7 @@
 #include "screens/play_type_selection_state.h"
 #include "screens/results_table.h"
 #include "screens/scene_names.h"
+#include "screens/script_add_selection_color_to_buttons.h"
 #include "screens/script_loading_screen_manager.h"
 #include "screens/script_server_screen_host_a_game_manager.h"
 #include "screens/wait_screen_state.h"
@@ -293,6 +294,7 @@ void buildResultsScreenScene(engine::Engine& e) {
     if (ui.camera)
         ui.camera->setCancelHandler(&managerObject, "OnCancel");
     engine::GameObject& root = *ui.rootObject;
+    e.createObject("focusKeeper").addComponent<scriptAddSelectionColorToButtons>();  // the focus shows
     const bool local = PlayTypeSelectionState::IsLocalMatch();
     const bool toMenus =
         scriptResultsScreenManager::CameThroughMenus() || (network && WaitScreenState::sm_aiControlledHost);
