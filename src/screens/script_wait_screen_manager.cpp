@@ -203,7 +203,7 @@ void Manager::start() {
     }
     if (host) {
         // The host's AI opponents are in the roster from the start of every lobby.
-        FitAiPilots();
+        FitAiPilots(false);
     }
     auto* exitControl = m_exitButton ? m_exitButton->getComponent<engine::Control>() : nullptr;
     auto* playControl = m_playButton ? m_playButton->getComponent<engine::Control>() : nullptr;
@@ -413,7 +413,7 @@ void Manager::onPlayerConnected(int player) {
         return;
     const engine::NetArgs matchData = ROVOD_MakeMatchDataArgs();
     v->rpc("RPCMatchData", p, std::span<const engine::NetValue>(matchData));
-    FitAiPilots();  // before the names, so that the newcomer never hears of a pilot that left
+    FitAiPilots(false);  // before the names, so that the newcomer never hears of a pilot that left
     RequestNames(*v);
     if (IsAutoHosting()) {
         const int present = static_cast<int>(network()->connections().size()) + 1;
@@ -431,10 +431,10 @@ void Manager::onPlayerDisconnected(int player) {
     n->destroyPlayerObjects(p);
     if (engine::NetworkView* v = networkView())
         v->rpc("RPCLeftGame", engine::RpcMode::AllBuffered, std::string("???"), p.toString(), int32_t{0});
-    FitAiPilots();
+    FitAiPilots(true);
 }
 
-void Manager::FitAiPilots() {
+void Manager::FitAiPilots(bool reportReturns) {
     engine::Network* n = network();
     if (!n || !IsHost())
         return;
@@ -465,6 +465,8 @@ void Manager::FitAiPilots() {
         const int color = scriptPlayerProfiles::GetPlayerColor(number);
         scriptMatchData::AddRemotePlayer(name, "", me, k, 0, 0, 0, 0.0f, color);
         SortRoster();
+        if (reportReturns)
+            Report("LOBBY AI PILOT " + name + " IS BACK");
         if (v)
             v->rpc("RPCJoinedGame", engine::RpcMode::Others, name, std::string(), me, int32_t{k}, int32_t{0},
                    int32_t{0}, int32_t{0}, 0.0f, int32_t{color});
