@@ -95,7 +95,15 @@ struct NetworkStart::Link : engine::Component {
                 error = engine::ConnectionError::NatPunchthroughFailed;
             failure = "could not join the match: " + std::string(engine::connectionErrorMessage(error));
         });
-        // The lobby reports its own departures; one from a running match is reported here.
+        // The lobby reports its own joins and departures; those during a running match are
+        // reported here.
+        addMessageHandler(engine::net_events::kPlayerConnected, [this](const engine::MessageArg& a) {
+            const int* player = std::get_if<int>(&a);
+            if (!player || engine().sceneName() == SceneNames::WAIT_SCREEN || !automation ||
+                !automation->report)
+                return;
+            automation->report("JOINED DURING THE MATCH (" + engine::NetworkPlayer{*player}.toString() + ")");
+        });
         addMessageHandler(engine::net_events::kPlayerDisconnected, [this](const engine::MessageArg& a) {
             const int* player = std::get_if<int>(&a);
             if (!player || engine().sceneName() == SceneNames::WAIT_SCREEN || !automation ||
@@ -143,6 +151,7 @@ NetworkStart::NetworkStart(const AppOptions& options, engine::Engine& engine, en
 NetworkStart::~NetworkStart() {
     m_nat.reset();  // before the transport it sends on
     m_engine.withdrawService(m_automation);
+    scriptNetworkManager::ROVOD_SetLanBroadcaster({});  // it calls back into this object
     // What the match cost on the wire, for whoever watches bandwidth.
     const engine::NetworkStats& st = m_network.stats();
     const double seconds =
@@ -214,6 +223,8 @@ bool NetworkStart::begin(std::string& error) {
         WaitScreenState::EnterAsHost();
         WaitScreenState::sm_aiControlledHost = net.autoHost;
         WaitScreenState::sm_lightweightMode = net.autoHost && m_options.headless;
+        // A dedicated server's AI pilots keep its places warm until people come.
+        WaitScreenState::sm_aiPilotsGiveWay = net.autoHost;
         if (!net.autoHost || net.waitClientsGiven)
             m_automation.startWithClients = net.waitClients;
     } else {
@@ -282,6 +293,16 @@ bool NetworkStart::publish(int port, std::string& error) {
         if (!StartLanPublishing(m_engine, port, m_network.maxConnections() + 1, error))
             return false;
         updateLanCount();  // the AI pilots count from the first datagram on
+        // The lobby ends the broadcast as its match starts, and a dedicated server's host screen
+        // advertises each next match: both through the network manager.
+        scriptNetworkManager::ROVOD_SetLanBroadcaster(
+            {[this](std::string_view, std::string_view, std::string_view, int serverPort) {
+                 std::string failed;
+                 if (!StartLanPublishing(m_engine, serverPort, m_network.maxConnections() + 1, failed))
+                     std::fprintf(stderr, "cavewing: %s\n", failed.c_str());
+                 updateLanCount();
+             },
+             [] { StopLanPublishing(); }});
         return true;
     }
     scriptNetworkManager::ROVOD_sm_serverPort = port;
@@ -296,7 +317,7 @@ bool NetworkStart::publish(int port, std::string& error) {
 
 void NetworkStart::updateLanCount() {
     // As the community server's list counts them: every device and the host's AI pilots.
-    const int ai = scriptNetworkManager::ROVOD_HostAiPilots();
+    const int ai = scriptNetworkManager::ROVOD_ListedAiPilots();
     UpdateLanPublishing(1 + static_cast<int>(m_network.connections().size()) + ai,
                         m_network.maxConnections() + 1 + ai);
 }
@@ -341,7 +362,9 @@ bool NetworkStart::step(std::string& error) {
         return false;
     }
     if (m_link->started()) {
-        if (m_options.network.hosting() && !m_options.network.autoHost)
+        if (m_options.network.hosting() && m_options.network.autoHost)
+            updateLanCount();  // broadcast only from the lobby of each next match
+        else if (m_options.network.hosting())
             StopLanPublishing();  // a running match is not joinable
         return true;
     }

@@ -17,6 +17,7 @@
 #include "net/match_connector.h"
 #include "net/server_list_answer.h"
 #include "players/script_save_game_manager.h"
+#include "screens/wait_screen_state.h"
 
 namespace {
 
@@ -308,14 +309,20 @@ int scriptNetworkManager::ROVOD_HostAiPilots() {
     return pilots;
 }
 
+int scriptNetworkManager::ROVOD_ListedAiPilots() {
+    // AI pilots that give way hold places anybody who comes can take: listed, the match is as
+    // full as its people make it.
+    return WaitScreenState::sm_aiPilotsGiveWay ? 0 : ROVOD_HostAiPilots();
+}
+
 int scriptNetworkManager::ROVOD_ListedPlayers() {
     engine::Network* n = network();
     const int devices = n ? static_cast<int>(n->connections().size()) + 1 : 1;
-    return devices + ROVOD_HostAiPilots();
+    return devices + ROVOD_ListedAiPilots();
 }
 
 int scriptNetworkManager::ROVOD_ListedPlayerLimit(int devices) {
-    return devices + ROVOD_HostAiPilots();
+    return devices + ROVOD_ListedAiPilots();
 }
 
 void scriptNetworkManager::ROVOD_GameIsOn(scriptGameController& controller) {

@@ -98,8 +98,10 @@ public:
                                       std::string_view myPlayerName);
     // The pilots a hosting device lists with its match: one per device (itself and each
     // connection) and the AI pilots it flies. Both the player count and the limit carry them,
-    // so the match is full exactly when every client place is taken.
+    // so the match is full exactly when every client place is taken. AI pilots that give way
+    // for people are not listed at all: their places are free for whoever comes.
     static int ROVOD_HostAiPilots();
+    static int ROVOD_ListedAiPilots();
     static int ROVOD_ListedPlayers();
     static int ROVOD_ListedPlayerLimit(int devices);
     static void ROVOD_Disconnect();

@@ -14,6 +14,11 @@
 #include "engine/prefs/preference_store.h"
 #include "engine/render/camera.h"
 #include "engine/render/text_mesh.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
+#include "engine/ui/text_field.h"
+#include "engine/ui/ui_camera.h"
+#include "engine/ui/ui_factory.h"
 #include "net/script_network_manager.h"
 #include "players/script_player_profiles.h"
 #include "players/script_save_game_manager.h"
@@ -22,6 +27,7 @@
 #include "screens/play_type_selection_state.h"
 #include "screens/results_table.h"
 #include "screens/scene_names.h"
+#include "screens/script_add_selection_color_to_buttons.h"
 #include "screens/script_loading_screen_manager.h"
 #include "screens/script_server_screen_host_a_game_manager.h"
 #include "screens/wait_screen_state.h"
@@ -87,7 +93,19 @@ bool scriptResultsScreenManager::ROVOD_PlayAgain(engine::Engine& engine) {
     return true;
 }
 
+void scriptResultsScreenButtons::awake() {
+    addMessageHandler("OnClick", [this](const engine::MessageArg&) {
+        if (auto* m = engine().findComponent<scriptResultsScreenManager>())
+            m->ButtonPressed(m_iD);
+    });
+}
+
 void scriptResultsScreenManager::awake() {
+    addMessageHandler("OnCancel", [this](const engine::MessageArg&) { ButtonPressed(BUTTON_CONTINUE); });
+    addMessageHandler("OnMessageNewChatLine", [this](const engine::MessageArg& a) {
+        if (const std::string* text = std::get_if<std::string>(&a))
+            OnMessageNewChatLine(*text);
+    });
     registerRpc("RPCChatLine", [this](const engine::NetArgs& a, const engine::RpcInfo&) {
         if (const auto* text = a.empty() ? nullptr : std::get_if<std::string>(&a[0]))
             AddLine(SanitizeChatLine(*text));
@@ -98,6 +116,8 @@ void scriptResultsScreenManager::awake() {
 }
 
 void scriptResultsScreenManager::OnMessageNewChatLine(const std::string& text) {
+    if (engine::TextField* in = m_chatInput.get())
+        in->setText("");
     const std::string line = SanitizeChatLine(text);
     if (line.empty())
         return;
@@ -110,8 +130,8 @@ void scriptResultsScreenManager::OnMessageNewChatLine(const std::string& text) {
 
 void scriptResultsScreenManager::AddLine(const std::string& text) {
     m_chat.AddLine(text);
-    if (engine::TextMesh* t = m_chatText.get())
-        t->setText(m_chat.Text());
+    if (engine::Label* l = m_chatLabel.get())
+        l->setText(m_chat.Text());
 }
 
 void scriptResultsScreenManager::SendChatLineToOthers(const std::string& text) {
@@ -132,34 +152,49 @@ void scriptResultsScreenManager::GoBack() {
 
 void scriptResultsScreenManager::update() {
     // An auto-host says goodbye and hosts the next match by itself.
-    if (engine::Network* n = engine().service<engine::Network>(); n && n->isServer() &&
-                                                                  WaitScreenState::sm_aiControlledHost &&
-                                                                  !PlayTypeSelectionState::IsLocalMatch()) {
+    if (AutoHosting()) {
         m_aiHostTimerS += engine().clock().deltaTime;
         if (m_aiHostTimerS > AI_HOST_GOODBYE_SECONDS && !m_goodbyeSaid) {
             m_goodbyeSaid = true;
             OnMessageNewChatLine("Thanks for playing!");
             OnMessageNewChatLine("See you again.");
         }
-        if (m_aiHostTimerS > AI_HOST_LEAVE_SECONDS) {
-            scriptServerScreenHostAGameManager::sm_aiHostPassthrough = true;
-            WaitScreenState::sm_goBack = WaitScreenState::GO_BACK_TO_HOST_A_GAME;
-            GoBack();
-        }
+        if (m_aiHostTimerS > AI_HOST_LEAVE_SECONDS)
+            ButtonPressed(BUTTON_CONTINUE);
+    }
+}
+
+bool scriptResultsScreenManager::AutoHosting() {
+    const engine::Network* n = engine().service<engine::Network>();
+    return n && n->isServer() && WaitScreenState::sm_aiControlledHost &&
+           !PlayTypeSelectionState::IsLocalMatch();
+}
+
+void scriptResultsScreenManager::ButtonPressed(int iD) {
+    switch (iD) {
+        case BUTTON_CONTINUE:
+            Continue();
+            break;
+        case BUTTON_SAVE_REPLAY:
+            ROVOD_KeepReplay(engine());
+            break;
+        case BUTTON_PLAY_AGAIN:
+            if (!ROVOD_PlayAgain(engine()))
+                Continue();
+            break;
+        default:
+            break;  // the posting buttons, and anything else, do nothing
+    }
+}
+
+void scriptResultsScreenManager::Continue() {
+    // An auto-host hosts the next match, however it was started.
+    if (AutoHosting()) {
+        scriptServerScreenHostAGameManager::sm_aiHostPassthrough = true;
+        WaitScreenState::sm_goBack = WaitScreenState::GO_BACK_TO_HOST_A_GAME;
+        GoBack();
         return;
     }
-    const engine::Input* input = engine().service<engine::Input>();
-    if (!input)
-        return;
-    const bool again = input->getKeyDown(engine::KeyCode::Return) ||
-                       input->getKeyDown(engine::gamepadButton(0, engine::pad::kA));
-    if (input->getKeyDown(engine::KeyCode::S))
-        ROVOD_KeepReplay(engine());
-    const bool quit = input->getKeyDown(engine::KeyCode::Escape) ||
-                      input->getKeyDown(engine::gamepadButton(0, engine::pad::kB)) ||
-                      input->getKeyDown(engine::gamepadButton(0, engine::pad::kStart));
-    if (!quit && !(again && !ROVOD_PlayAgain(engine())))
-        return;
     // A network match from the menus returns to the host or join screen it was entered from.
     if (CameThroughMenus() && !PlayTypeSelectionState::IsLocalMatch()) {
         GoBack();
@@ -224,26 +259,38 @@ void buildResultsScreenScene(engine::Engine& e) {
             engine::TextAlign::Center, true);
     if (!stopped.empty())
         addText(e, "ResultsStoppedBecause", stopped, 0, 222, 24, engine::TextAlign::Center);
+    // After a network match the table keeps the left part and the chat has the right one.
+    const bool network = !PlayTypeSelectionState::IsLocalMatch();
     struct Column {
         const char* title;
         float x;
         engine::TextAlign align;
     };
-    static constexpr Column kColumns[] = {{"PILOT", -420, engine::TextAlign::Left},
-                                          {"TOTAL", 80, engine::TextAlign::Right},
-                                          {"KILLS", 220, engine::TextAlign::Right},
-                                          {"SUICIDES", 380, engine::TextAlign::Right},
-                                          {"DEATHS", 520, engine::TextAlign::Right}};
-    for (const Column& c : kColumns)
-        addText(e, "ResultsColumnTitle", c.title, c.x, 180, 24, c.align, true);
-    float y = 130;
+    static constexpr Column kWide[] = {{"PILOT", -420, engine::TextAlign::Left},
+                                       {"TOTAL", 80, engine::TextAlign::Right},
+                                       {"KILLS", 220, engine::TextAlign::Right},
+                                       {"SUICIDES", 380, engine::TextAlign::Right},
+                                       {"DEATHS", 520, engine::TextAlign::Right}};
+    static constexpr Column kBesideChat[] = {{"PILOT", -610, engine::TextAlign::Left},
+                                             {"TOTAL", -250, engine::TextAlign::Right},
+                                             {"KILLS", -150, engine::TextAlign::Right},
+                                             {"SUICIDES", -20, engine::TextAlign::Right},
+                                             {"DEATHS", 90, engine::TextAlign::Right}};
+    const Column* columns = network ? kBesideChat : kWide;
+    const int titleSize = network ? 20 : 24;
+    const int cellSize = network ? 24 : 28;
+    const float rowStep = network ? 38.0f : 44.0f;
+    for (size_t c = 0; c < std::size(kWide); ++c)
+        addText(e, "ResultsColumnTitle", columns[c].title, columns[c].x, 180, titleSize, columns[c].align,
+                true);
+    float y = 135;
     for (const ResultsRow& r : rows) {
         const std::string values[] = {scriptMisc::ColorCodeString(r.name, r.color), std::to_string(r.score),
                                       std::to_string(r.kills), std::to_string(r.suicides),
                                       std::to_string(r.deaths)};
-        for (size_t c = 0; c < std::size(kColumns); ++c)
-            addText(e, "ResultsCell", values[c], kColumns[c].x, y, 28, kColumns[c].align);
-        y -= 44;
+        for (size_t c = 0; c < std::size(kWide); ++c)
+            addText(e, "ResultsCell", values[c], columns[c].x, y, cellSize, columns[c].align);
+        y -= rowStep;
     }
     // The victory decoration: a gold band with stars round the title, kept only when a pilot of
     // this device shares the best total.
@@ -258,25 +305,50 @@ void buildResultsScreenScene(engine::Engine& e) {
         line.transform().setLocalPosition({0, 222, 0});
         line.addComponent<engine::TextMesh>("*  *  *   VICTORY   *  *  *", style);
     }
-    if (!stopped.empty())
-        victory.transform().setLocalPosition({0, -470, 0});  // the reason has the place; above the hint
+    if (!stopped.empty())  // the reason has the place; under the table, clear of the chat
+        victory.transform().setLocalPosition({network ? -260.0f : 0.0f, -470, 0});
     victory.setActive(ShowsVictoryDecoration(rows, scriptMatchData::sm_networkPlayerToString));
-    addText(
-        e, "ResultsHint",
-        PlayTypeSelectionState::IsLocalMatch()
-            ? (scriptResultsScreenManager::CameThroughMenus() ? "RETURN: PLAY AGAIN      ESCAPE: MAIN MENU"
-                                                              : "RETURN: PLAY AGAIN      ESCAPE: QUIT")
-            : (scriptResultsScreenManager::CameThroughMenus() ? "PRESS RETURN TO GO ON"
-                                                              : "PRESS RETURN TO QUIT"),
-        0, -300, 22, engine::TextAlign::Center);
-    // The chat of a network match, under the table.
-    if (!PlayTypeSelectionState::IsLocalMatch()) {
-        engine::GameObject& chat = addText(e, "ResultsChat", "", -620, -150, 14, engine::TextAlign::Left);
-        manager.m_chatText = engine::Ref<engine::TextMesh>(chat.getComponent<engine::TextMesh>());
+
+    // The buttons and the chat are an interface over the table; Escape and B continue.
+    engine::Interface ui = engine::makeInterface(e, "ResultsInterface");
+    if (ui.camera)
+        ui.camera->setCancelHandler(&managerObject, "OnCancel");
+    engine::GameObject& root = *ui.rootObject;
+    e.createObject("focusKeeper").addComponent<scriptAddSelectionColorToButtons>();  // the focus shows
+    const bool local = PlayTypeSelectionState::IsLocalMatch();
+    const bool toMenus =
+        scriptResultsScreenManager::CameThroughMenus() || (network && WaitScreenState::sm_aiControlledHost);
+    engine::Button& next = menu::button(root, "ButtonContinue", toMenus ? "CONTINUE" : "QUIT", {220, 58},
+                                        {local ? 130.0f : 0.0f, -310});
+    next.gameObject().addComponent<scriptResultsScreenButtons>(scriptResultsScreenManager::BUTTON_CONTINUE);
+    next.setStartsSelected(!local);
+    // The replay of this match is kept on request (the recent ones are pruned).
+    if (const MatchRecorder* recorder = e.service<MatchRecorder>(); recorder && recorder->CanKeepLastMatch()) {
+        const float x = local ? -390.0f : -260.0f;  // beside the other buttons, clear of the chat
+        engine::Button& keep = menu::button(root, "ButtonSaveReplay", "SAVE REPLAY", {220, 58}, {x, -310});
+        keep.gameObject().addComponent<scriptResultsScreenButtons>(scriptResultsScreenManager::BUTTON_SAVE_REPLAY);
+        addText(e, "ResultsReplay", "", 0, -262, 16, engine::TextAlign::Center);
     }
-    if (const MatchRecorder* recorder = e.service<MatchRecorder>(); recorder && recorder->CanKeepLastMatch())
-        addText(e, "ResultsReplay", "S: SAVE THE REPLAY OF THIS MATCH", 0, -335, 18,
-                engine::TextAlign::Center);
+    if (local) {
+        engine::Button& again = menu::button(root, "ButtonPlayAgain", "PLAY AGAIN", {220, 58}, {-130, -310});
+        again.gameObject().addComponent<scriptResultsScreenButtons>(
+            scriptResultsScreenManager::BUTTON_PLAY_AGAIN);
+        again.setStartsSelected(true);
+        return;
+    }
+    // The chat of a network match: fifteen rows and the line being typed, as in the lobby.
+    engine::GameObject& chat = menu::framedWindow(e, root, "windowChat", 1, {490, 370}, {385, 0});
+    menu::caption(chat, "caption", "CHAT", {0, 165}, 20.0f);
+    engine::Label& chatText = engine::makeLabel(chat, "labelChat", "", 16.0f, {-230, 145});
+    chatText.setPivot({0.0f, 1.0f});
+    chatText.setAlignment(engine::TextAlign::Left);
+    chatText.setMaxWidth(460.0f);
+    manager.m_chatLabel = engine::Ref<engine::Label>(&chatText);
+    engine::TextField& input = engine::makeTextField(root, "inputChat", {490, 40}, "[SAY SOMETHING]",
+                                                     MAX_CHAT_LINE_CHARS, {385, -215});
+    input.setTarget(&managerObject);
+    input.setSubmitMessage("OnMessageNewChatLine");
+    manager.m_chatInput = engine::Ref<engine::TextField>(&input);
 }
 
 }  // namespace scenes

@@ -1,9 +1,10 @@
 #pragma once
-// The results screen, for now a plain table: it closes the match (the last level folded into
-// the totals, this device's human pilots credited to their profiles, the roster sorted by
-// total score, the records saved) and shows one row per pilot. After a local match Return plays
-// it again; Escape (or Return after a network match) quits, or, for a match started from the
-// menus, returns to the main menu.
+// The results screen: it closes the match (the last level folded into the totals, this device's
+// human pilots credited to their profiles, the roster sorted by total score, the records saved)
+// and shows one row per pilot. After a network match the chat of the lobby goes on beside the
+// table. CONTINUE (its button, Escape or B) leaves: a network match for the host or join screen
+// it was entered from, a local one for the main menu; a match from the command line ends the
+// program. After a local match PLAY AGAIN plays the same match once more.
 #include <string>
 
 #include "engine/core/object_ref.h"
@@ -11,8 +12,9 @@
 #include "screens/chat_log.h"
 
 namespace engine {
-class TextMesh;
-}
+class Label;
+class TextField;
+}  // namespace engine
 
 class scriptResultsScreenManager : public engine::NetworkBehaviour {
 public:
@@ -26,6 +28,13 @@ public:
     // the results appear.
     static constexpr float AI_HOST_LEAVE_SECONDS = 4.0f;
 
+    static constexpr int BUTTON_NONE = -1;
+    static constexpr int BUTTON_CONTINUE = 0;
+    static constexpr int BUTTON_POST_TO_FACEBOOK = 1;  // kept for the identifiers; does nothing
+    static constexpr int BUTTON_POST_TO_TWITTER = 2;   // likewise
+    static constexpr int BUTTON_PLAY_AGAIN = 3;        // a local match only
+    static constexpr int BUTTON_SAVE_REPLAY = 4;       // keeps this match's replay
+
     // The closing steps, once per match (the scene runs them as it is built).
     static void ROVOD_CloseMatch(engine::Engine& engine);
     // The same local match once more: the same levels, pilots and settings, every count back
@@ -36,6 +45,7 @@ public:
     // The play type selection was opened in this process: leaving goes back to the menus.
     static bool CameThroughMenus();
 
+    void ButtonPressed(int iD);
     // The chat, as in the lobby: the name line and the text, shown here and sent to the others.
     void OnMessageNewChatLine(const std::string& text);
     void AddLine(const std::string& text);
@@ -44,17 +54,32 @@ public:
     void GoBack();
     const ChatLog& Chat() const { return m_chat; }
 
-    engine::Ref<engine::TextMesh> m_chatText;
+    // Set by the scene after a network match only.
+    engine::Ref<engine::Label> m_chatLabel;
+    engine::Ref<engine::TextField> m_chatInput;
 
 protected:
     void awake() override;
     void update() override;
 
 private:
+    void Continue();
+    bool AutoHosting();
+
     float m_aiHostTimerS = 0.0f;
     bool m_goodbyeSaid = false;
     ChatLog m_chat;
     std::string m_myNameColorCoded;
+};
+
+// A button of the results screen: its click presses m_iD on the screen.
+class scriptResultsScreenButtons : public engine::Component {
+public:
+    explicit scriptResultsScreenButtons(int iD = scriptResultsScreenManager::BUTTON_NONE) : m_iD(iD) {}
+    int m_iD;
+
+protected:
+    void awake() override;
 };
 
 namespace scenes {

@@ -203,16 +203,7 @@ void Manager::start() {
     }
     if (host) {
         // The host's AI opponents are in the roster from the start of every lobby.
-        const std::string me = network()->player().toString();
-        for (int k = 1; k <= PlayTypeSelectionState::sm_aiBotsCount; ++k) {
-            bool there = false;
-            for (const scriptRemotePlayer& p : scriptMatchData::GetPlayerList())
-                there = there || (p.m_iD == me && p.m_localPlayerIndex == k);
-            const int number = PlayTypeSelectionState::GetProfileIndexForLocalPlayer(k);
-            if (!there && PlayTypeSelectionState::IsLocalPlayerAIControlled(k))
-                scriptMatchData::AddRemotePlayer(scriptPlayerProfiles::GetPlayerName(number), "", me, k, 0, 0,
-                                                 0, 0.0f, scriptPlayerProfiles::GetPlayerColor(number));
-        }
+        FitAiPilots(false);
     }
     auto* exitControl = m_exitButton ? m_exitButton->getComponent<engine::Control>() : nullptr;
     auto* playControl = m_playButton ? m_playButton->getComponent<engine::Control>() : nullptr;
@@ -244,6 +235,20 @@ void Manager::start() {
 }
 
 // ---------------------------------------------------------------- calls
+
+namespace {
+
+// Announcements arrive in a different order on each device: the roster is kept in one order
+// everywhere (by device, then pilot), so ties are listed alike.
+void SortRoster() {
+    scriptMatchData::GetPlayerList().sort([](const scriptRemotePlayer& x, const scriptRemotePlayer& y) {
+        const long xi = std::strtol(x.m_iD.c_str(), nullptr, 10),
+                   yi = std::strtol(y.m_iD.c_str(), nullptr, 10);
+        return xi != yi ? xi < yi : x.m_localPlayerIndex < y.m_localPlayerIndex;
+    });
+}
+
+}  // namespace
 
 void Manager::registerCalls() {
     // Only the host hands out the match, asks for names, removes players and starts.
@@ -283,13 +288,7 @@ void Manager::registerCalls() {
         // The announcement is the player's own word on its looks, also for an entry already there.
         if (scriptRemotePlayer* entry = scriptMatchData::GetPlayerWithID(*iD, *localIndex))
             entry->m_color = *color & 0xFFFFFF;
-        // Announcements arrive in a different order on each device: the roster is kept in
-        // one order everywhere (by device, then pilot), so ties are listed alike.
-        scriptMatchData::GetPlayerList().sort([](const scriptRemotePlayer& x, const scriptRemotePlayer& y) {
-            const long xi = std::strtol(x.m_iD.c_str(), nullptr, 10),
-                       yi = std::strtol(y.m_iD.c_str(), nullptr, 10);
-            return xi != yi ? xi < yi : x.m_localPlayerIndex < y.m_localPlayerIndex;
-        });
+        SortRoster();
         if (*localIndex == 0)
             m_unanswered.erase(std::remove(m_unanswered.begin(), m_unanswered.end(), info.sender.id),
                                m_unanswered.end());
@@ -414,6 +413,7 @@ void Manager::onPlayerConnected(int player) {
         return;
     const engine::NetArgs matchData = ROVOD_MakeMatchDataArgs();
     v->rpc("RPCMatchData", p, std::span<const engine::NetValue>(matchData));
+    FitAiPilots(false);  // before the names, so that the newcomer never hears of a pilot that left
     RequestNames(*v);
     if (IsAutoHosting()) {
         const int present = static_cast<int>(network()->connections().size()) + 1;
@@ -431,6 +431,46 @@ void Manager::onPlayerDisconnected(int player) {
     n->destroyPlayerObjects(p);
     if (engine::NetworkView* v = networkView())
         v->rpc("RPCLeftGame", engine::RpcMode::AllBuffered, std::string("???"), p.toString(), int32_t{0});
+    FitAiPilots(true);
+}
+
+void Manager::FitAiPilots(bool reportReturns) {
+    engine::Network* n = network();
+    if (!n || !IsHost())
+        return;
+    const std::string me = n->player().toString();
+    int wanted = PlayTypeSelectionState::sm_aiBotsCount;
+    if (sm_aiPilotsGiveWay) {
+        const int people = static_cast<int>(n->connections().size()) + 1;
+        wanted = std::min(wanted, scriptMatchData::sm_maxPlayers - people);
+    }
+    wanted = std::clamp(wanted, 0, PlayTypeSelectionState::MAX_AI_BOTS);
+    engine::NetworkView* v = networkView();
+    // The highest local index leaves first, so the pilots left are still 1 up to their number.
+    for (int k = PlayTypeSelectionState::MAX_AI_BOTS; k > wanted; --k) {
+        const scriptRemotePlayer* p = scriptMatchData::GetPlayerWithID(me, k);
+        if (!p)
+            continue;
+        const std::string name = p->m_name;
+        Report("LOBBY AI PILOT " + name + " MAKES ROOM");
+        scriptMatchData::RemoveRemotePlayer(name, me, k);
+        if (v)
+            v->rpc("RPCLeftGame", engine::RpcMode::Others, name, me, int32_t{k});
+    }
+    for (int k = 1; k <= wanted; ++k) {
+        if (scriptMatchData::GetPlayerWithID(me, k) || !PlayTypeSelectionState::IsLocalPlayerAIControlled(k))
+            continue;
+        const int number = PlayTypeSelectionState::GetProfileIndexForLocalPlayer(k);
+        const std::string name = scriptPlayerProfiles::GetPlayerName(number);
+        const int color = scriptPlayerProfiles::GetPlayerColor(number);
+        scriptMatchData::AddRemotePlayer(name, "", me, k, 0, 0, 0, 0.0f, color);
+        SortRoster();
+        if (reportReturns)
+            Report("LOBBY AI PILOT " + name + " IS BACK");
+        if (v)
+            v->rpc("RPCJoinedGame", engine::RpcMode::Others, name, std::string(), me, int32_t{k}, int32_t{0},
+                   int32_t{0}, int32_t{0}, 0.0f, int32_t{color});
+    }
 }
 
 // ---------------------------------------------------------------- chat
@@ -654,7 +694,8 @@ void Manager::UpdateAutoHosting(float dt) {
         return;
     }
     const bool full =
-        static_cast<int>(scriptMatchData::GetPlayerList().size()) >= scriptMatchData::sm_maxPlayers;
+        static_cast<int>(scriptMatchData::GetPlayerList().size()) >= scriptMatchData::sm_maxPlayers &&
+        network() && !network()->connections().empty();
     if (!full && !m_aiStartMatch) {
         sm_aiStartTimerS = AI_START_SECONDS;
         return;

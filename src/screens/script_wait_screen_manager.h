@@ -136,6 +136,10 @@ private:
     void Report(const std::string& line) const;
     // Asks every device for its player and notes who has yet to answer.
     void RequestNames(engine::NetworkView& v);
+    // The host's AI pilots in the roster: local index 1 up to as many as the AI setting asks
+    // and (when they give way) the player limit leaves beside the people; the others hear of
+    // each pilot that comes or goes. reportReturns: a pilot that comes back is reported.
+    void FitAiPilots(bool reportReturns);
     bool EveryoneAnswered() const;
     // The name and colour this device's player is known by.
     void MyPilot(std::string& name, int& color) const;

@@ -21,6 +21,10 @@ public:
     static inline float sm_aiStartTimerS = AI_START_SECONDS;
     static inline float sm_versionInfoBoxTimerS = VERSION_INFO_BOX_SECONDS;
     static inline int sm_spawnPointID = 0;
+    // The host's AI pilots count in the match's player limit and make room for people: one
+    // leaves the lobby when a person joins a full match and comes back when a person leaves.
+    // Off, they come on top of the people (the limit counts devices only).
+    static inline bool sm_aiPilotsGiveWay = false;
 
     // Opening the lobby as the host, or as a client that has just connected.
     static void EnterAsHost() {
@@ -40,5 +44,6 @@ public:
         sm_aiStartTimerS = AI_START_SECONDS;
         sm_versionInfoBoxTimerS = VERSION_INFO_BOX_SECONDS;
         sm_spawnPointID = 0;
+        sm_aiPilotsGiveWay = false;
     }
 };

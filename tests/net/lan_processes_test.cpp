@@ -152,3 +152,78 @@ TEST(LanProcesses, AListingProcessHearsAHostOnLoopbackWithItsPortAndPlayersAIPil
 }
 
 }  // namespace
+
+namespace {
+
+int occurrences(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+bool awaitOccurrences(const Process& p, const std::string& what, int count, std::chrono::seconds limit) {
+    for (const auto deadline = Clock::now() + limit; Clock::now() < deadline;) {
+        if (occurrences(p.output(), what) >= count)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// A dedicated server is listed from its lobby only: not while its match runs (a join then is
+// reported to its admin), and again in the lobby of the next match.
+TEST(LanProcesses, ADedicatedServerIsListedFromEachLobbyAndNotWhileItsMatchRuns) {
+    const fs::path dir = fs::path(::testing::TempDir()) / ("cavewing-lan-ded-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string lanPort = std::to_string(freeLoopbackPort());
+    const auto with = [&](std::vector<std::string> args, const std::string& name) {
+        args.insert(args.end(), {"--lan-broadcast", "127.0.0.1", "--lan-port", lanPort, "--data-dir",
+                                 (dir / name).string(), "--community-server", ""});
+        return args;
+    };
+    Process host(dir / "host.out", with({"--headless", "--speed", "8", "--auto-host", "--host", "0", "--bind",
+                                         "127.0.0.1", "--publish", "lan", "--lan-host-port", "0",
+                                         "--time-limit", "1", "--score-target", "0", "--seed", "5"},
+                                        "host"));
+    const int port = host.awaitNumber("HOSTING ON PORT ([0-9]+)", std::chrono::seconds(30));
+    ASSERT_GT(port, 0) << host.output();
+    const std::string listed = "\"port\":" + std::to_string(port) + ",";
+    const auto listing = [&](const std::string& name) {
+        Process list(dir / (name + ".out"), with({"--list-matches", "lan", "--net-wait", "2.5"}, name));
+        EXPECT_EQ(list.wait(std::chrono::seconds(30)), 0) << list.output();
+        return list.output();
+    };
+    ASSERT_TRUE(awaitOccurrences(host, "WAITING FOR PLAYERS...", 1, std::chrono::seconds(30)))
+        << host.output();
+    EXPECT_NE(listing("lobby1").find(listed), std::string::npos);
+
+    const auto join = [&](const std::string& name, std::vector<std::string> more) {
+        std::vector<std::string> args = {"--headless", "--ai-only", "--speed",
+                                         "8",          "--join",    "127.0.0.1:" + std::to_string(port)};
+        args.insert(args.end(), more.begin(), more.end());
+        return std::make_unique<Process>(dir / (name + ".out"), with(args, name));
+    };
+    auto a = join("a", {"--say", "GOGO"});
+    auto b = join("b", {});
+    ASSERT_TRUE(awaitOccurrences(host, "MATCH STARTS WITH 2 CLIENTS", 1, std::chrono::seconds(60)))
+        << host.output();
+    auto late = join("late", {"--net-wait", "5"});
+    const std::string during = listing("match");
+    EXPECT_EQ(during.find(listed), std::string::npos) << during;
+    EXPECT_TRUE(awaitOccurrences(host, "JOINED DURING THE MATCH (", 1, std::chrono::seconds(20)))
+        << host.output();
+
+    EXPECT_EQ(a->wait(std::chrono::seconds(90)), 0) << a->output();
+    ASSERT_TRUE(awaitOccurrences(host, "WAITING FOR PLAYERS...", 2, std::chrono::seconds(60)))
+        << host.output();
+    std::string again;
+    for (int attempt = 0; attempt < 3 && again.find(listed) == std::string::npos; ++attempt)
+        again = listing("lobby2-" + std::to_string(attempt));
+    EXPECT_NE(again.find(listed), std::string::npos) << again << host.output();
+    if (!HasFailure())
+        fs::remove_all(dir);
+}
+
+}  // namespace

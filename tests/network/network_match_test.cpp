@@ -455,4 +455,49 @@ TEST_F(NetworkMatch, ADedicatedServerHostsTwoMatchesThatClientsStartWithGogo) {
     EXPECT_NE(h.output().find("STOPPED IN sceneWaitScreen AFTER 2 MATCHES"), std::string::npos) << h.output();
 }
 
+// A dedicated server of four places with three AI pilots is full before anyone comes: the
+// client who joins takes an AI pilot's place, and all four pilots play the match to its end
+// alike on both devices.
+TEST_F(NetworkMatch, AClientJoiningAFullDedicatedServerReplacesAnAiPilot) {
+    Game h(m_dir, "host",
+           {"--headless",
+            "--speed",
+            "8",
+            "--data-dir",
+            (m_dir / "host").string(),
+            "--auto-host",
+            "--host",
+            "0",
+            "--bind",
+            "127.0.0.1",
+            "--cycles",
+            "1",
+            "--ai",
+            "3",
+            "--time-limit",
+            "1",
+            "--score-target",
+            "0",
+            "--seed",
+            "5",
+            "--community-server",
+            ""});
+    const std::optional<int> port = h.hostedPort(Clock::now() + kPortDeadline);
+    ASSERT_TRUE(port) << h.output();
+    const auto deadline = Clock::now() + kMatchDeadline;
+    ASSERT_TRUE(awaitCount(h, "WAITING FOR PLAYERS...", 1, deadline)) << h.output();
+    auto a = client("a", *port, {"--say", "GOGO", "--community-server", ""});
+    EXPECT_EQ(a->wait(deadline), 0) << readFile(m_dir / "a.err");
+    EXPECT_TRUE(awaitCount(h, " MAKES ROOM", 1, deadline)) << h.output();
+
+    ASSERT_TRUE(awaitCount(h, "MATCH 1 RESULTS ", 1, deadline)) << h.output();
+    const std::string out = h.output();
+    const size_t at = out.find("MATCH 1 RESULTS ") + std::string("MATCH 1 RESULTS ").size();
+    const std::string onHost = out.substr(at, out.find('\n', at) - at);
+    EXPECT_EQ(std::count(onHost.begin(), onHost.end(), '|'), 3) << onHost;
+    EXPECT_TRUE(results("a").ended);
+    EXPECT_EQ(resultsLine(readFile(m_dir / "a.json")), onHost);
+    EXPECT_EQ(h.wait(deadline), 0) << readFile(m_dir / "host.err");
+}
+
 }  // namespace

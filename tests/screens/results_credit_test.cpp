@@ -1,11 +1,14 @@
 // The results screen closes a local match run from the menus: this device's human pilot is
 // credited once (a second opening of the results, a restart of the game, never add it again),
 // the totals reach the profile screen after a restart, and continue goes back to the main menu.
+#include <filesystem>
 #include <numeric>
 
 #include "core/script_match_data.h"
+#include "engine/render/text_mesh.h"
 #include "engine/ui/label.h"
 #include "menu_game_fixture.h"
+#include "scenes/results_screen.h"
 #include "players/script_player_profiles_buttons.h"
 #include "screens/play_type_selection_state.h"
 #include "screens/scene_names.h"
@@ -38,6 +41,12 @@ TEST_F(MenuGame, ALocalMatchIsCreditedOnceHoweverOftenItsResultsOpenAndSurvivesA
     ASSERT_TRUE(reach(SceneNames::RESULTS_SCREEN, 600));
     EXPECT_EQ(matchesPlayed(), before + 1);
     shot("results");
+    // SAVE REPLAY keeps this match's replay where the recent ones are never pruned.
+    ASSERT_NE(e().find("ButtonSaveReplay"), nullptr);
+    e().findComponent<scriptResultsScreenManager>()->ButtonPressed(scriptResultsScreenManager::BUTTON_SAVE_REPLAY);
+    const std::string saved = e().find("ResultsReplay")->getComponent<engine::TextMesh>()->text();
+    ASSERT_EQ(saved.rfind("REPLAY SAVED: ", 0), 0u) << saved;
+    EXPECT_TRUE(std::filesystem::exists(saved.substr(std::string("REPLAY SAVED: ").size()))) << saved;
     const int profile = State::GetProfileIndexForLocalPlayer(0);
     const int kills = Profiles::sm_kills[static_cast<size_t>(profile)];
 

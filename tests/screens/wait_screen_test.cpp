@@ -25,6 +25,7 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/check_box.h"
 #include "engine/ui/label.h"
+#include "engine/ui/text_field.h"
 #include "engine/ui/ui_camera.h"
 #include "players/script_player_profiles.h"
 #include "presentation/script_sfx_manager.h"
@@ -445,6 +446,60 @@ TEST_F(LobbyTest, AnAutoHostSaysGoodbyeOnItsResultsAndHostsAgain) {
     EXPECT_EQ(a.e.sceneName(), SceneNames::RESULTS_SCREEN) << "a client leaves its results itself";
     if (renderer)
         a.e.withdrawService(*renderer);
+}
+
+// The results of a network match from the menus: a line typed into the chat reaches the other
+// device cleaned, the Return that sends it does not also leave, and then Return (the client)
+// and Escape (the host) continue to the join and host screens.
+TEST_F(LobbyTest, TheResultsChatSendsTypedLinesAndContinueLeavesForEachRole) {
+    Device& h = openHost();
+    Device& a = join();
+    PlayTypeSelectionState::sm_mode = PlayTypeSelectionState::MODE_INTERNET;
+    PlayTypeSelectionState::sm_firstRun = false;  // both came through the menus
+    a.e.loadScene(SceneNames::RESULTS_SCREEN);
+    h.e.loadScene(SceneNames::RESULTS_SCREEN);
+    pump(2);
+    auto* onHost = h.e.findComponent<scriptResultsScreenManager>();
+    auto* onClient = a.e.findComponent<scriptResultsScreenManager>();
+    ASSERT_TRUE(onHost && onClient);
+    ASSERT_TRUE(onClient->m_chatInput);
+    const auto press = [&](Device& d, SDL_Scancode key) {
+        engine::detail::processEvent(d.input, input_test::keyEvent(key, true));
+        gNow += 1.0 / 60.0;
+        for (Device* x : devices()) {
+            x->net.poll();
+            x->e.tick(1.0f / 60.0f);
+            x->input.beginFrame();
+        }
+        engine::detail::processEvent(d.input, input_test::keyEvent(key, false));
+        pump(2);
+    };
+
+    engine::TextField& input = *onClient->m_chatInput;
+    input.startEditing();
+    pump(1);
+    input.setText("good game [FF0000]all");
+    press(a, SDL_SCANCODE_RETURN);
+    pump(3);
+    EXPECT_EQ(a.e.sceneName(), SceneNames::RESULTS_SCREEN) << "the Return sent the line only";
+    EXPECT_EQ(input.text(), "");
+    for (auto* results : {onHost, onClient}) {
+        EXPECT_EQ(rowsContaining(results->Chat(), "good game all"), 1) << results->Chat().Text();
+        EXPECT_EQ(results->Chat().RowsUsed(), 2) << "the name line and the text";
+    }
+    EXPECT_EQ(h.label("labelChat"), onHost->Chat().Text());
+
+    press(a, SDL_SCANCODE_ESCAPE);  // stops typing only
+    EXPECT_EQ(a.e.sceneName(), SceneNames::RESULTS_SCREEN);
+    EXPECT_FALSE(input.editing());
+    press(a, SDL_SCANCODE_DOWN);  // from the chat line down to CONTINUE
+    press(a, SDL_SCANCODE_RETURN);
+    EXPECT_EQ(a.e.sceneName(), SceneNames::LOOK_FOR_A_GAME);
+    EXPECT_FALSE(a.net.isClient());
+    WaitScreenState::sm_goBack = WaitScreenState::GO_BACK_TO_HOST_A_GAME;  // one process, one return
+    press(h, SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(h.e.sceneName(), SceneNames::HOST_A_GAME);
+    EXPECT_FALSE(h.net.isServer());
 }
 
 TEST(ChatLine, KeepsOnlyTheLobbysOwnMarkup) {
