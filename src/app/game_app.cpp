@@ -429,6 +429,9 @@ int GameApp::run(const volatile int& stopSignal) {
             break;
         }
     }
+    // Clients first see the match to its end: leaving the network closes a published server.
+    if (s.networkStart && m_matchOver && !m_options.network.autoHost)
+        s.networkStart->letClientsLeave(3.0);
     leaveNetwork();
     // A run stopped inside a match keeps what was recorded of it.
     if (s.recorder) {
@@ -464,8 +467,6 @@ int GameApp::run(const volatile int& stopSignal) {
                 code = 1;
             }
     }
-    if (s.networkStart && m_matchOver)
-        s.networkStart->letClientsLeave(3.0);
     return code;
 }
 

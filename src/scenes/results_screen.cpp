@@ -195,16 +195,16 @@ void scriptResultsScreenManager::Continue() {
         GoBack();
         return;
     }
-    // A network match from the menus returns to the host or join screen it was entered from.
-    if (CameThroughMenus() && !PlayTypeSelectionState::IsLocalMatch()) {
+    // A match from the menus returns to the host or join screen it was entered from; a local
+    // match was started from the host screen.
+    if (CameThroughMenus()) {
+        if (PlayTypeSelectionState::IsLocalMatch())
+            WaitScreenState::sm_goBack = WaitScreenState::GO_BACK_TO_HOST_A_GAME;
         GoBack();
         return;
     }
-    // A match started from the menus goes back to them; one started from the command line ends.
-    if (CameThroughMenus())
-        engine().loadScene(SceneNames::MAIN_MENU);
-    else
-        engine().requestQuit();
+    // One started from the command line ends: that run has no network for the menus.
+    engine().requestQuit();
 }
 
 void scriptResultsScreenManager::ROVOD_KeepReplay(engine::Engine& engine) {

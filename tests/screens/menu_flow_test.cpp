@@ -173,7 +173,7 @@ TEST_F(MenuGame, TheSplashShowsEachPictureForFiveSecondsOrUntilAClick) {
     EXPECT_EQ(scriptPlayerProfiles::sm_names[0], firstName);
 }
 
-TEST_F(MenuGame, ALocalMatchFromTheMenusReturnsToTheMainMenuFromItsResults) {
+TEST_F(MenuGame, ALocalMatchFromTheMenusReturnsToTheHostScreenFromItsResults) {
     app::AppOptions o;
     o.scene = std::string(SceneNames::PLAY_TYPE_SELECTION);
     start(o);
@@ -186,8 +186,8 @@ TEST_F(MenuGame, ALocalMatchFromTheMenusReturnsToTheMainMenuFromItsResults) {
     key(SDL_SCANCODE_ESCAPE);  // leave the match
     ASSERT_TRUE(reach(SceneNames::RESULTS_SCREEN, 600));
     frames(5);
-    key(SDL_SCANCODE_ESCAPE);
-    EXPECT_TRUE(reach(SceneNames::MAIN_MENU, 5)) << scene();
+    key(SDL_SCANCODE_ESCAPE);  // continue: the host screen the match was started from
+    EXPECT_TRUE(reach(SceneNames::HOST_A_GAME, 5)) << scene();
     EXPECT_FALSE(e().quitRequested());
 }
 

@@ -1,6 +1,6 @@
 // The results screen closes a local match run from the menus: this device's human pilot is
 // credited once (a second opening of the results, a restart of the game, never add it again),
-// the totals reach the profile screen after a restart, and continue goes back to the main menu.
+// the totals reach the profile screen after a restart, and continue goes back to the host screen.
 #include <filesystem>
 #include <numeric>
 
@@ -57,8 +57,8 @@ TEST_F(MenuGame, ALocalMatchIsCreditedOnceHoweverOftenItsResultsOpenAndSurvivesA
     EXPECT_EQ(matchesPlayed(), before + 1);
     EXPECT_EQ(Profiles::sm_kills[static_cast<size_t>(profile)], kills);
 
-    key(SDL_SCANCODE_ESCAPE);  // continue
-    ASSERT_TRUE(reach(SceneNames::MAIN_MENU, 5)) << scene();
+    key(SDL_SCANCODE_ESCAPE);  // continue: back to the host screen the match was started from
+    ASSERT_TRUE(reach(SceneNames::HOST_A_GAME, 5)) << scene();
 
     // A new process on the same data: the credit was saved once and is not added again.
     game.reset();
