@@ -76,6 +76,19 @@ void addNetworkOptions(CLI::App& cli, NetworkOptions& o) {
         ->check(CLI::PositiveNumber)
         ->needs(autoHost)
         ->group(group);
+    cli.add_option_function<std::string>(
+           "--ai-give-way",
+           [&o](const std::string& text) {
+               if (text != "on" && text != "off")
+                   throw CLI::ValidationError("--ai-give-way", "expected on or off, got " + text);
+               o.aiGiveWay = text == "on";
+           },
+           "Whether the host's AI pilots count in the player limit: one leaves to make room when a person "
+           "joins a full match and comes back when a person leaves (default: on with --auto-host, off "
+           "otherwise)")
+        ->type_name("on|off")
+        ->needs(host)
+        ->group(group);
     cli.add_option("--say", o.say, "Submit this chat line once in the lobby (host or client)")
         ->type_name("TEXT")
         ->group(group);

@@ -25,6 +25,9 @@ struct NetworkOptions {
     // by itself and, after the results, hosts the next one (until --cycles matches were played).
     bool autoHost = false;
     std::optional<int> cycles;
+    // --ai-give-way on|off: the host's AI pilots make room for people who join a full match
+    // and take their places back when people leave.
+    std::optional<bool> aiGiveWay;
     std::string say;          // --say: a chat line submitted once in the lobby
     std::string joinAddress;  // --join ADDRESS:PORT
     int joinPort = 0;
@@ -49,6 +52,8 @@ struct NetworkOptions {
     bool joining() const { return !joinAddress.empty(); }
     bool networkPlay() const { return hosting() || joining(); }
     bool listing() const { return listMatches.has_value(); }
+    // Unless told, only a dedicated server's AI pilots give way.
+    bool aiPilotsGiveWay() const { return aiGiveWay.value_or(autoHost); }
 };
 
 void addNetworkOptions(CLI::App& cli, NetworkOptions& options);

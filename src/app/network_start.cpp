@@ -224,7 +224,7 @@ bool NetworkStart::begin(std::string& error) {
         WaitScreenState::sm_aiControlledHost = net.autoHost;
         WaitScreenState::sm_lightweightMode = net.autoHost && m_options.headless;
         // A dedicated server's AI pilots keep its places warm until people come.
-        WaitScreenState::sm_aiPilotsGiveWay = net.autoHost;
+        WaitScreenState::sm_aiPilotsGiveWay = net.aiPilotsGiveWay();
         if (!net.autoHost || net.waitClientsGiven)
             m_automation.startWithClients = net.waitClients;
     } else {

@@ -218,6 +218,7 @@ void scriptSaveGameManager::ResetStatics() {
     sm_backgroundStars = true;
     sm_matchPort = DEFAULT_MATCH_PORT;
     sm_hostAiPilots = 0;
+    sm_hostAiPilotsMakeRoom = true;
     sm_communityServer = std::string(DEFAULT_COMMUNITY_SERVER);
     sm_personalMatchMakingServers.clear();
     sm_systemMatchMakingServers.clear();

@@ -108,6 +108,8 @@ public:
     // on the command line); 0..HOST_AI_PILOTS_MAX.
     static constexpr int HOST_AI_PILOTS_MAX = 3;
     static inline int sm_hostAiPilots = 0;
+    // Those AI pilots make room for people who join a full match and come back when they leave.
+    static inline bool sm_hostAiPilotsMakeRoom = true;
     static inline std::string sm_communityServer = std::string(DEFAULT_COMMUNITY_SERVER);
     static inline std::vector<MatchMakingServer> sm_personalMatchMakingServers;
     static inline std::vector<MatchMakingServer> sm_systemMatchMakingServers;

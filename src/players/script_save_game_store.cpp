@@ -187,6 +187,8 @@ void loadMatchSettings(const engine::PreferenceStore& store) {
     Manager::sm_matchPort = port >= 1 && port <= 65535 ? port : Manager::DEFAULT_MATCH_PORT;
     Manager::sm_hostAiPilots =
         clampInt(store.getInt("matchHostAiPilots", Manager::sm_hostAiPilots), 0, Manager::HOST_AI_PILOTS_MAX);
+    Manager::sm_hostAiPilotsMakeRoom = scriptMisc::IntToBool(
+        store.getInt("matchHostAiPilotsMakeRoom", scriptMisc::BoolToInt(Manager::sm_hostAiPilotsMakeRoom)));
     scriptMatchData::sm_timeLimitM = clampInt(store.getInt("matchTimeLimit", scriptMatchData::sm_timeLimitM),
                                               0, scriptMatchData::TIME_LIMIT_M_MAX);
     scriptMatchData::sm_scoreTarget =
@@ -206,6 +208,7 @@ void saveMatchSettings(engine::PreferenceStore& store) {
     store.setString("matchName", scriptMatchData::sm_matchName);
     store.setInt("matchPort", Manager::sm_matchPort);
     store.setInt("matchHostAiPilots", Manager::sm_hostAiPilots);
+    store.setInt("matchHostAiPilotsMakeRoom", scriptMisc::BoolToInt(Manager::sm_hostAiPilotsMakeRoom));
     store.setInt("matchTimeLimit", scriptMatchData::sm_timeLimitM);
     store.setInt("matchScoreTarget", scriptMatchData::sm_scoreTarget);
     store.setInt("matchMaxPlayers", scriptMatchData::sm_maxPlayers);

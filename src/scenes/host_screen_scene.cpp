@@ -167,6 +167,9 @@ void buildHostScreenScene(engine::Engine& e) {
         menu::selector(e, root, "selectorAiPilots", {410, -205}, 360, false, nullptr);
     ai.m_items = {"NO AI PILOTS", "1 AI PILOT", "2 AI PILOTS", "3 AI PILOTS"};
     screen.m_aiPilotsSelector = engine::Ref<TwoButtonSelectorManager>(&ai);
+    engine::CheckBox& makeRoom =
+        engine::makeCheckBox(root, "checkBoxAiPilotsMakeRoom", "AI PILOTS MAKE ROOM", true, {246, -245});
+    screen.m_aiPilotsMakeRoomCheckBox = engine::Ref<engine::CheckBox>(&makeRoom);
 
     // The three level slots.
     engine::GameObject& levels = menu::framedWindow(e, root, "levelSlots", 1, {360, 330}, {410, 0});

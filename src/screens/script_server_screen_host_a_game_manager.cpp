@@ -258,6 +258,8 @@ void Manager::start() {
         sel->SetSelection(sm_mode);
     if (auto* sel = m_aiPilotsSelector.get())
         sel->SetSelection(scriptSaveGameManager::sm_hostAiPilots);
+    if (auto* c = m_aiPilotsMakeRoomCheckBox.get())
+        c->setValue(scriptSaveGameManager::sm_hostAiPilotsMakeRoom, false);
     ServerSelectionBoxes::RefreshMatchMaking(engine(), InMatchMakingMode());
 
     scriptPlayerProfiles::GetAllLevels(m_levelDataCategoryNames, m_levelDataLevels);
@@ -311,6 +313,10 @@ void Manager::update() {
         setShown(&sel->gameObject(), !local);
         scriptSaveGameManager::sm_hostAiPilots =
             std::clamp(sel->GetSelection(), 0, scriptSaveGameManager::HOST_AI_PILOTS_MAX);
+    }
+    if (auto* c = m_aiPilotsMakeRoomCheckBox.get()) {
+        setShown(&c->gameObject(), !local);
+        scriptSaveGameManager::sm_hostAiPilotsMakeRoom = c->value();
     }
     if (auto* t = m_titleLabel.get())
         t->setText(local ? "LOCAL MULTIPLAYER" : "HOST A MATCH");
@@ -476,6 +482,9 @@ void Manager::FinishStart() {
         return;
     }
     WaitScreenState::EnterAsHost();
+    // An auto-host hosting its next match keeps the way it was started with.
+    if (!WaitScreenState::sm_aiControlledHost)
+        WaitScreenState::sm_aiPilotsGiveWay = scriptSaveGameManager::sm_hostAiPilotsMakeRoom;
     engine().loadScene(SceneNames::WAIT_SCREEN);
 }
 

@@ -98,6 +98,8 @@ public:
     engine::Ref<TwoButtonSelectorManager> m_locationSelector;
     // How many AI pilots the host flies in a network match (shown in that role only).
     engine::Ref<TwoButtonSelectorManager> m_aiPilotsSelector;
+    // Whether they make room for people (shown with the selector).
+    engine::Ref<engine::CheckBox> m_aiPilotsMakeRoomCheckBox;
     engine::Ref<engine::GameObject> m_configPanel;
     // Where the rules panel sits; in match-making mode it moves aside for the server boxes.
     engine::Vec2 m_configPanelAt{-159, 54};

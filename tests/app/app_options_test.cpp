@@ -134,6 +134,8 @@ TEST(AppOptions, RefusedCombinationsAndValues) {
         {{"--replay", "m.cwreplay", "--record", "n.cwreplay"}, "watching records nothing"},
         {{"--replay", "m.cwreplay", "--host", "0"}, "a replay is watched here alone"},
         {{"--replays-kept", "101"}, "at most a hundred recent replays"},
+        {{"--ai-give-way", "on"}, "giving way is a host's"},
+        {{"--host", "0", "--ai-give-way", "yes"}, "on or off"},
     };
     for (const auto& c : kCases) {
         const app::ParseResult r = parse(c.args);
@@ -152,6 +154,23 @@ TEST(AppOptions, ADedicatedServerWaitsForClientsOnlyWhenToldTo) {
     ASSERT_FALSE(told.exit);
     EXPECT_TRUE(told.options.network.waitClientsGiven);
     EXPECT_EQ(told.options.network.say, "hi");
+}
+
+TEST(AppOptions, OnlyADedicatedServersAiPilotsGiveWayUnlessTold) {
+    const struct {
+        std::vector<const char*> args;
+        bool giveWay;
+    } kCases[] = {
+        {{"--host", "0"}, false},
+        {{"--host", "0", "--auto-host"}, true},
+        {{"--host", "0", "--ai-give-way", "on"}, true},
+        {{"--host", "0", "--auto-host", "--ai-give-way", "off"}, false},
+    };
+    for (const auto& c : kCases) {
+        const app::ParseResult r = parse(c.args);
+        ASSERT_FALSE(r.exit) << c.args.back();
+        EXPECT_EQ(r.options.network.aiPilotsGiveWay(), c.giveWay) << c.args.back();
+    }
 }
 
 TEST(AppOptions, HelpNamesTheMatchOptionsAndExitsCleanly) {

@@ -20,6 +20,7 @@
 #include "screens/script_server_screen_host_a_game_manager.h"
 #include "screens/server_selection_boxes.h"
 #include "screens/two_button_selector_manager.h"
+#include "screens/wait_screen_state.h"
 
 namespace menu_test {
 namespace {
@@ -503,6 +504,11 @@ TEST_F(HostAMatch, HostOnTheLocalNetworkStartsTheServerAndGoesOnToTheLobby) {
     EXPECT_EQ(ai->GetSelection(), 0) << "none unless asked for";
     ai->ButtonPressedNext();
     ai->ButtonPressedNext();
+    // They make room for people unless the host says otherwise.
+    auto* makeRoom = e().find("checkBoxAiPilotsMakeRoom")->getComponent<engine::CheckBox>();
+    EXPECT_TRUE(makeRoom->value());
+    EXPECT_TRUE(makeRoom->gameObject().activeSelf()) << "shown with the AI pilots";
+    makeRoom->toggle();
     frame();
     shot("host_a_match");
     host.ButtonPressed(Host::BUTTON_HOST);
@@ -514,6 +520,8 @@ TEST_F(HostAMatch, HostOnTheLocalNetworkStartsTheServerAndGoesOnToTheLobby) {
     EXPECT_EQ(PlayTypeSelectionState::sm_aiBotsCount, 2);
     EXPECT_EQ(e().service<engine::PreferenceStore>()->getInt("matchHostAiPilots", -1), 2)
         << "saved with the host's settings";
+    EXPECT_EQ(e().service<engine::PreferenceStore>()->getInt("matchHostAiPilotsMakeRoom", -1), 0);
+    EXPECT_FALSE(WaitScreenState::sm_aiPilotsGiveWay) << "the lobby keeps them on top of the people";
     network->disconnect();
 }
 
