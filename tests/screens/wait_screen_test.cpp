@@ -320,6 +320,33 @@ TEST_F(LobbyTest, ADepartureIsBufferedForLaterJoinersAndALostHostSendsClientsBac
     EXPECT_EQ(late.e.sceneName(), SceneNames::LOOK_FOR_A_GAME);
 }
 
+TEST_F(LobbyTest, AnAiPilotMakesRoomForAJoinerAndTakesThePlaceBackWhenThePersonLeaves) {
+    WaitScreenState::sm_aiPilotsGiveWay = true;
+    PlayTypeSelectionState::sm_aiBotsCount = 3;
+    Device& h = openHost();
+    const std::string me = h.net.player().toString();
+    const auto aiPilots = [&] {
+        int n = 0;
+        for (int k = 1; k <= PlayTypeSelectionState::MAX_AI_BOTS; ++k)
+            n += scriptMatchData::GetPlayerWithID(me, k) != nullptr;
+        return n;
+    };
+    EXPECT_EQ(aiPilots(), 3) << "a full lobby of the host and its AI pilots";
+    Device& a = join();
+    join();
+    EXPECT_EQ(aiPilots(), 1);
+    EXPECT_EQ(scriptMatchData::GetPlayerList().size(), 4u);
+    EXPECT_NE(scriptMatchData::GetPlayerWithID(me, 1), nullptr) << "the highest local index leaves first";
+
+    a.net.disconnect();
+    clients.erase(clients.begin());
+    pump(10);
+    EXPECT_EQ(aiPilots(), 2) << "the leaver's place is an AI pilot's again";
+    EXPECT_NE(scriptMatchData::GetPlayerWithID(me, 2), nullptr);
+    EXPECT_EQ(scriptMatchData::GetPlayerList().size(), 4u);
+    EXPECT_EQ(h.e.sceneName(), SceneNames::WAIT_SCREEN);
+}
+
 TEST_F(LobbyTest, AnEmptyRosterShowsTheNoteAndSendsAnAutoHostBackToHostAgain) {
     // A client whose host has no lobby: nobody is ever announced.
     host = std::make_unique<Device>(hub, 1);
