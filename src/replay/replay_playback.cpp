@@ -111,7 +111,7 @@ void ReplayPlayback::setUpMatchData() {
     scriptGameController::sm_playback = true;
 }
 
-void ReplayPlayback::loadLevelScene(int index) {
+void ReplayPlayback::enterLevel(int index) {
     m_levelIndex = index;
     m_step = 0;
     m_nextEvent = 0;
@@ -122,6 +122,10 @@ void ReplayPlayback::loadLevelScene(int index) {
     m_objects.clear();
     m_objectFrames = 0;
     scriptMatchData::sm_level = level().slot;
+}
+
+void ReplayPlayback::loadLevelScene(int index) {
+    enterLevel(index);
     scriptMatchData::sm_runningLevelNumber = index;
     scriptLoadingScreenManager::LoadThrough(engine(), SceneNames::IN_GAME);
 }
@@ -218,16 +222,7 @@ void ReplayPlayback::applyEvent(scriptGameController& c, const Event& e) {
             }
             scriptMatchData::MoveToNextLevel();
             // The controller loads the scene again; the next level starts in it.
-            ++m_levelIndex;
-            m_step = 0;
-            m_nextEvent = 0;
-            m_frameCursor = 0;
-            m_levelStarted = false;
-            m_ships.clear();
-            m_shots.clear();
-            m_objects.clear();
-            m_objectFrames = 0;
-            scriptMatchData::sm_level = level().slot;
+            enterLevel(m_levelIndex + 1);
             c.RPCMatchEndedAction(true);
             break;
         }

@@ -96,6 +96,8 @@ protected:
 private:
     const Level& level() const { return m_match.levels[static_cast<size_t>(m_levelIndex)]; }
     void setUpMatchData();
+    // Level `index` from its first step: cursors at the start, nothing shown yet.
+    void enterLevel(int index);
     void loadLevelScene(int index);
     void startLevel(scriptGameController& controller);
     void applyEvents(scriptGameController& controller);

@@ -18,6 +18,7 @@
 #include "engine/net/network.h"
 #include "master/master_log.h"
 #include "master/master_server.h"
+#include "../master/master_test_config.h"
 #include "net/script_network_manager.h"
 
 namespace {
@@ -52,13 +53,8 @@ class MenuMatchConnectorTest : public testing::Test {
 protected:
     void SetUp() override {
         master::SetLogEnabled(false);
-        master::MasterConfig c;
-        c.listenAddress = "127.0.0.1";
-        c.httpPort = 0;
-        c.udpPort = 0;
+        master::MasterConfig c = master_test::TestConfig();
         c.dbFile = ":memory:";
-        c.geoipFile = "/nonexistent";
-        c.requestsPerSecond = 0.0;
         c.probeTimeoutSeconds = 1.0;
         m_master = std::make_unique<master::MasterServer>(c);
         std::string error;

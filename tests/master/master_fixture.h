@@ -14,21 +14,9 @@
 #include "engine/net/enet_transport.h"
 #include "master/master_log.h"
 #include "master/master_server.h"
+#include "master_test_config.h"
 
 namespace master_test {
-
-inline master::MasterConfig TestConfig() {
-    master::MasterConfig c;
-    c.listenAddress = "127.0.0.1";
-    c.httpPort = 0;
-    c.udpPort = 0;
-    c.requestsPerSecond = 0.0;
-    c.probeTimeoutSeconds = 0.5;
-    c.httpThreads = 4;
-    c.listCacheSeconds = 0.0;                // every answer fresh; the cache has a test of its own
-    c.geoipFile = "/nonexistent/GeoIP.dat";  // every test address is "00" anyway
-    return c;
-}
 
 class MasterFixture : public testing::Test {
 protected:
